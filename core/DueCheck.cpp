@@ -1,0 +1,52 @@
+#include "DueCheck.h"
+
+namespace dremo {
+
+void DueCheck::Run(TaskList& list, const ClockReading& now, DueCheckOps& ops) {
+  const bool hadPrevious = hasPrevious_;
+  const ClockReading before = previous_;
+  hasPrevious_ = true;
+  previous_ = now;
+
+  if (list.beg == nullptr) return;
+
+  // At 00:00, or when no check saw the day change, the day's list is over.
+  const bool newDay = hadPrevious && !before.SameDate(now);
+  if ((now.hour == 0 && now.minute == 0) || newDay) {
+    list.DiscardTasks();
+    ops.EraseTable();
+    return;
+  }
+
+  // Minutes strictly between the previous check's and this one's were not
+  // seen by any check; their entries are due now.
+  const bool catchUp = hadPrevious;
+  const int32_t from = before.MinuteOfDay();
+  const int32_t to = now.MinuteOfDay();
+  auto isDue = [&](const BusinessNode& e) {
+    if (e.hour == now.hour && e.minute == now.minute) return true;
+    if (!catchUp) return false;
+    if (e.hour < 0 || e.hour > 23 || e.minute < 0 || e.minute > 59) return false;
+    const int32_t at = e.hour * 60 + e.minute;
+    return at > from && at < to;
+  };
+
+  BusinessNode* prev = nullptr;
+  BusinessNode* cur = list.beg;
+  while (cur != nullptr) {
+    if (isDue(*cur)) {
+      ops.FireTask(*cur);
+      cur = list.RemoveTask(prev, cur);
+      ops.RedrawTable();
+      if (list.count == 0) {
+        list.started = 0;
+        return;
+      }
+    } else {
+      prev = cur;
+      cur = cur->next;
+    }
+  }
+}
+
+}  // namespace dremo

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+
+#include "TaskList.h"
+
+namespace dremo {
+
+// One reading of the local clock, as the check uses it.
+struct ClockReading {
+  int32_t year = 0;
+  int32_t month = 0;  // 1 to 12
+  int32_t day = 0;    // 1 to 31
+  int32_t hour = 0;   // 0 to 23
+  int32_t minute = 0; // 0 to 59
+
+  bool SameDate(const ClockReading& other) const {
+    return year == other.year && month == other.month && day == other.day;
+  }
+  int32_t MinuteOfDay() const { return hour * 60 + minute; }
+};
+
+// What the check needs of its view.
+class DueCheckOps {
+ public:
+  virtual ~DueCheckOps() = default;
+  // Performs the entry's reminder; may run a modal dialog.
+  virtual void FireTask(const BusinessNode& entry) = 0;
+  // Called after each removal, when count has already been lowered.
+  virtual void RedrawTable() = 0;
+  // Called after the list has been discarded.
+  virtual void EraseTable() = 0;
+};
+
+// The due-entry walk. It remembers the reading of its previous check, so that
+// an entry whose minute passed while no check could run (a modal dialog open,
+// a suspended machine) is still performed by the next check on the same day.
+class DueCheck {
+ public:
+  // One check of the list at the reading now.
+  void Run(TaskList& list, const ClockReading& now, DueCheckOps& ops);
+
+  bool HasPrevious() const { return hasPrevious_; }
+  const ClockReading& Previous() const { return previous_; }
+
+ private:
+  bool hasPrevious_ = false;
+  ClockReading previous_;
+};
+
+// The timer's tick guard: a tick does nothing while the new-task dialog is
+// open (adding) or while a check is running (checking).
+struct TickGuard {
+  int32_t adding = 0;
+  int32_t checking = 0;
+
+  // Runs check() unless a guard holds; checking is 1 for its whole length and
+  // falls back to 0 on every way out of it.
+  template <class F>
+  void Tick(F&& check) {
+    if (adding == 1) return;
+    if (checking == 1) return;
+    checking = 1;
+    struct Reset {
+      int32_t& flag;
+      ~Reset() { flag = 0; }
+    } reset{checking};
+    check();
+  }
+};
+
+}  // namespace dremo
