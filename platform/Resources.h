@@ -81,4 +81,9 @@ QIcon LoadIcon(int id);
 // The path of an icon group's .ico file in the Qt resource system.
 QString IconPath(int id);
 
+// Reads the resource script from `path` from the next load on, the images
+// beside it; an empty path restores the embedded ":/res/Dremo.rc.json".
+// Drops what was read before. For tests.
+void SetScriptPath(const QString& path);
+
 }  // namespace res
