@@ -1,0 +1,94 @@
+// Benchmarks of the core: adding an entry, one due check over a list in which
+// nothing is due, and the placements of one paint of an 800 x 600 view.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "DueCheck.h"
+#include "TableGeometry.h"
+#include "TaskList.h"
+
+namespace {
+
+using dremo::BusinessNode;
+using dremo::ClockReading;
+using dremo::DueCheck;
+using dremo::DueCheckOps;
+using dremo::TableGeometry;
+using dremo::TaskList;
+using dremo::TextPlacement;
+
+// A list of n entries at 05:00 .. 05:59, none of them due at noon.
+void Fill(TaskList& list, int64_t n) {
+  for (int64_t i = 0; i < n; ++i) {
+    list.AddTask("business " + std::to_string(i), std::to_string(1 + i % 3), "5", "xterm",
+                 std::to_string(i % 60));
+  }
+}
+
+class NoOps : public DueCheckOps {
+ public:
+  void FireTask(const BusinessNode&) override { ++calls; }
+  void RedrawTable() override { ++calls; }
+  void EraseTable() override { ++calls; }
+  int64_t calls = 0;
+};
+
+// One AddTask; started chooses append (0) or front insertion (1). The list is
+// discarded, outside the timing, every 4096 adds so that memory stays flat.
+void BM_AddTask(benchmark::State& state) {
+  TaskList list;
+  list.started = static_cast<int32_t>(state.range(0));
+  const std::string bus = "dentist at the corner";
+  const std::string way = "1", chour = "10", app = "", cminute = "30";
+  for (auto _ : state) {
+    list.AddTask(bus, way, chour, app, cminute);
+    if (list.count == 4096) {
+      state.PauseTiming();
+      list.DiscardTasks();
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AddTask)->ArgName("started")->Arg(0)->Arg(1);
+
+// One check at noon over n entries of which none is due: nothing is removed,
+// so the list stays as it is between iterations.
+void BM_DueCheckNoneDue(benchmark::State& state) {
+  TaskList list;
+  Fill(list, state.range(0));
+  DueCheck check;
+  NoOps ops;
+  const ClockReading noon{2026, 12, 22, 12, 0};
+  for (auto _ : state) {
+    check.Run(list, noon, ops);
+    benchmark::DoNotOptimize(list.count);
+  }
+  if (ops.calls != 0 || list.count != state.range(0)) state.SkipWithError("an entry was due");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DueCheckNoneDue)->Arg(10)->Arg(1000)->Arg(100000);
+
+// The placements of one paint of an 800 x 600 view: only the rows that can be
+// seen are produced, so the cost does not grow with the list.
+void BM_PlaceTable(benchmark::State& state) {
+  TaskList list;
+  Fill(list, state.range(0));
+  const int32_t w = 800, h = 600;
+  const TableGeometry g = TableGeometry::FromClient(w, h);
+  int64_t texts = 0;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    dremo::PlaceTable(list, g, h, [&](const TextPlacement& p) {
+      sum += p.x + p.y + static_cast<int64_t>(p.text.size());
+      ++texts;
+    });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["texts"] =
+      benchmark::Counter(static_cast<double>(texts) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_PlaceTable)->Arg(10)->Arg(1000)->Arg(100000);
+
+}  // namespace
