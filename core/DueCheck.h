@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 
 #include "TaskList.h"
 
@@ -48,23 +49,29 @@ class DueCheck {
 };
 
 // The timer's tick guard: a tick does nothing while the new-task dialog is
-// open (adding) or while a check is running (checking).
+// open (adding) or while a check is running (checking). Otherwise it runs
+// check() with checking at 1 for its whole length; checking falls back to 0
+// on every way out of it.
+template <class F>
+void GuardedTick(int32_t& adding, int32_t& checking, F&& check) {
+  if (adding == 1) return;
+  if (checking == 1) return;
+  checking = 1;
+  struct Reset {
+    int32_t& flag;
+    ~Reset() { flag = 0; }
+  } reset{checking};
+  check();
+}
+
+// The two guard flags held together, for code that owns its own.
 struct TickGuard {
   int32_t adding = 0;
   int32_t checking = 0;
 
-  // Runs check() unless a guard holds; checking is 1 for its whole length and
-  // falls back to 0 on every way out of it.
   template <class F>
   void Tick(F&& check) {
-    if (adding == 1) return;
-    if (checking == 1) return;
-    checking = 1;
-    struct Reset {
-      int32_t& flag;
-      ~Reset() { flag = 0; }
-    } reset{checking};
-    check();
+    GuardedTick(adding, checking, std::forward<F>(check));
   }
 };
 
