@@ -4,8 +4,19 @@
 #include "Afx.h"
 #include "AfxRes.h"
 
+#include <QSize>
+
 class QDialog;
+class QFont;
 class CDialog;
+
+// Dialog base units of a dialog font: x is the average width of "A".."Z" and
+// "a".."z" (rounded), y the font's height. A dialog unit is x/4 pixels across
+// and y/8 pixels down.
+QSize AfxGetDialogBaseUnits(const QFont& font);
+// Windows' MulDiv: value * numerator / denominator rounded to nearest, halves
+// away from zero; -1 for a zero denominator or a result out of range.
+int AfxMulDiv(int value, int numerator, int denominator);
 
 class CDataExchange {
  public:
@@ -21,6 +32,8 @@ class CDialog : public CWnd {
  public:
   explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   ~CDialog() override;
+  CDialog(const CDialog&) = delete;
+  CDialog& operator=(const CDialog&) = delete;
 
   // Builds the dialog from its template, owned by the parent or else the
   // application's main window (which is blocked while it runs), and runs it.
@@ -39,6 +52,14 @@ class CDialog : public CWnd {
   QWidget* GetDlgItem(int nID) const;
   // The Qt dialog while it runs, or null.
   QDialog* GetDialog() const;
+  // The controls while the dialog runs, in template order (statics included);
+  // null past the end or when no dialog runs.
+  int GetControlCount() const;
+  QWidget* GetControl(int index) const;
+  // Converts a rectangle from dialog units to pixels of the running dialog's
+  // font (left, top, width and height each rounded). Unchanged when no dialog
+  // runs.
+  void MapDialogRect(CRect* rect) const;
 
   UINT m_nIDHelp = 0;
   static CRuntimeClass classCDialog;
