@@ -6,12 +6,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libx11-dev libcanberra-dev sound-theme-freedesktop
+  qt6-base-dev libx11-dev libxdamage-dev libcanberra-dev sound-theme-freedesktop
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool faketime openbox x11-utils imagemagick
   fonts-dejavu-core procps python3
-  desktop-file-utils appstream file dpkg-dev
+  desktop-file-utils appstream file dpkg-dev man-db
 )
 
 missing=()

@@ -1,0 +1,295 @@
+#!/usr/bin/env bash
+# Checks of what `cmake --install` and `cpack -G DEB` make of a build tree.
+#
+#   install_checks.sh CHECK BUILD WORK APP_ID VERSION MAINTAINER ICON
+#
+# ICON is the .ico that the hicolor PNG files are made from.
+#
+# CHECK is one of:
+#   install   installs BUILD under two prefixes into DESTDIRs below WORK and
+#             compares the files with the expected list, and each icon with
+#             the image of its size in ICON (WORK/root holds the /usr install
+#             that the other checks use)
+#   validate  desktop-file-validate and appstreamcli on the installed files,
+#             and the fields that the menu and the software centre rely on
+#   run       the installed program's exit status and output for --version,
+#             --help, a bad option and two files
+#   manpage   the manual page renders without warnings, has its sections, and
+#             its options are those that --help shows
+#   deb       builds the Debian package below WORK, compares its contents with
+#             the install, checks its control fields and runs the packaged
+#             program
+set -euo pipefail
+
+check=$1
+build=$2
+work=$3
+app_id=$4
+version=$5
+maintainer=$6
+icon_source=$7
+
+root=$work/root
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$check: $failures failure(s)" >&2
+    exit 1
+  fi
+  echo "$check: all checks passed"
+}
+
+# The files of an install below PREFIX, relative to the prefix.
+expected_files() {
+  cat <<EOF | sort
+bin/dremo
+share/applications/$app_id.desktop
+share/icons/hicolor/16x16/apps/dremo.png
+share/icons/hicolor/32x32/apps/dremo.png
+share/man/man1/dremo.1
+share/metainfo/$app_id.metainfo.xml
+EOF
+}
+
+# Every file and link below DIR, relative to DIR, sorted.
+files_below() {
+  (cd "$1" && find . \( -type f -o -type l \) -printf '%P\n' | sort)
+}
+
+# Runs the program with a private profile folder and the offscreen platform,
+# at most 10 seconds. Sets $out (stdout and stderr) and $rc.
+run_program() {
+  local program=$1
+  shift
+  local profile
+  profile=$(mktemp -d "$work/profile.XXXXXX")
+  set +e
+  out=$(cd "$profile" && HOME=$profile XDG_CONFIG_HOME=$profile/config \
+        QT_QPA_PLATFORM=offscreen timeout 10 "$program" "$@" 2>&1)
+  rc=$?
+  set -e
+  rm -rf "$profile"
+}
+
+# The value of KEY in the [Desktop Entry] group of FILE.
+desktop_value() {
+  sed -n '/^\[Desktop Entry\]/,/^\[/{s/^'"$1"'=//p}' "$2" | head -n 1
+}
+
+check_install() {
+  local prefix dest
+  for prefix in /usr /opt/dremo; do
+    if [ "$prefix" = /usr ]; then dest=$root; else dest=$work/root-opt; fi
+    rm -rf "$dest"
+    if ! DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+      cat "$work/install.log" >&2
+      fail "cmake --install with prefix $prefix failed"
+      continue
+    fi
+    if ! diff -u <(expected_files) <(files_below "$dest$prefix"); then
+      fail "the install below $prefix does not hold exactly the expected files (- expected, + installed)"
+    fi
+    local outside
+    outside=$(cd "$dest" && find . \( -type f -o -type l \) -printf '/%P\n' | grep -v "^$prefix/" || true)
+    [ -z "$outside" ] || fail "files installed outside the prefix $prefix: $outside"
+    [ -x "$dest$prefix/bin/dremo" ] || fail "$prefix/bin/dremo is not executable"
+    local size png index differ
+    for size in 16 32; do
+      png=$dest$prefix/share/icons/hicolor/${size}x${size}/apps/dremo.png
+      [ -f "$png" ] || continue
+      file -b "$png" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
+        fail "$png is not a $size x $size PNG with alpha: $(file -b "$png")"
+      # Pixel for pixel the icon's own image of that size, its mask included
+      # (ImageMagick reads the .ico on its own, so this does not take Qt's word).
+      index=$(identify -format '%p %w %h\n' "$icon_source" | awk -v s="$size" '$2 == s && $3 == s {print $1; exit}')
+      if [ -z "$index" ]; then
+        fail "$icon_source has no $size x $size image"
+        continue
+      fi
+      differ=$(compare -metric AE -channel RGBA "${icon_source}[$index]" "$png" null: 2>&1 || true)
+      [ "$differ" = 0 ] || fail "$png differs from the icon's $size x $size image in $differ pixels"
+    done
+  done
+}
+
+check_validate() {
+  local desktop=$root/usr/share/applications/$app_id.desktop
+  local metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+  # validate-tree also checks that the launchable desktop entry is there.
+  appstreamcli validate-tree --no-net "$root/usr" || fail "appstreamcli validate-tree rejects the install"
+
+  local key want got
+  while read -r key want; do
+    got=$(desktop_value "$key" "$desktop")
+    [ "$got" = "$want" ] || fail "$key in the desktop entry is '$got', not '$want'"
+  done <<'EOF'
+Type Application
+Name dremo
+Exec dremo %f
+Icon dremo
+Terminal false
+EOF
+  [ -n "$(desktop_value Comment "$desktop")" ] || fail "the desktop entry has no Comment"
+  case ";$(desktop_value Categories "$desktop")" in
+    *";Utility;"*) ;;
+    *) fail "the desktop entry is not in the Utility category" ;;
+  esac
+  local icon
+  icon=$(desktop_value Icon "$desktop")
+  for size in 16 32; do
+    [ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" ] ||
+      fail "Icon=$icon has no hicolor ${size}x${size} file"
+  done
+
+  local xml
+  xml=$(tr -s ' \n' ' ' <"$metainfo")
+  local pattern
+  for pattern in \
+    "<id>$app_id</id>" \
+    "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
+    "<release version=\"$version\"" \
+    "<binary>dremo</binary>" \
+    "<content_rating type=\"oars-1.1\"/>"; do
+    case "$xml" in
+      *"$pattern"*) ;;
+      *) fail "the metainfo lacks $pattern" ;;
+    esac
+  done
+}
+
+check_run() {
+  local program=$root/usr/bin/dremo
+  [ -x "$program" ] || { fail "$program is not installed"; return; }
+
+  # The command lines that end before any window opens (a file that cannot
+  # be opened is told in a message box, which the end-to-end tests answer).
+  # arguments (blank-separated) | exit status | text the output holds
+  local cases=(
+    "--version|0|dremo $version"
+    "-v|0|dremo $version"
+    "--help|0|--version"
+    "-h|0|--help"
+    "--no-such-option|2|no-such-option"
+    "one.dre two.dre|2|only one file"
+  )
+  local entry args want_rc want_text
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r args want_rc want_text <<<"$entry"
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    run_program "$program" $args
+    if [ "$rc" -ne "$want_rc" ]; then
+      fail "dremo $args exits with $rc, not $want_rc; output: $out"
+    elif [[ "$out" != *"$want_text"* ]]; then
+      fail "the output of dremo $args does not show '$want_text': $out"
+    fi
+  done
+}
+
+check_manpage() {
+  local page=$root/usr/share/man/man1/dremo.1
+  [ -f "$page" ] || { fail "$page is not installed"; return; }
+  local warnings
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+             man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
+
+  local text
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
+  local section
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES; do
+    grep -qx "$section" <<<"$text" || fail "the manual page has no $section section"
+  done
+  for section in "dremo [FILE]" "dremo --help" "dremo --version" \
+                 "Local AppWizard-Generated Applications/dremo.conf" "dremo $version"; do
+    grep -qF -- "$section" <<<"$text" || fail "the manual page does not show '$section'"
+  done
+
+  # The options that --help lists and those that OPTIONS describes (its
+  # tags, the lines that begin with a dash) are the same.
+  local program=$root/usr/bin/dremo
+  [ -x "$program" ] || { fail "$program is not installed"; return; }
+  run_program "$program" --help
+  local listed documented
+  listed=$(sed -n '/^Options:$/,/^$/p' <<<"$out" | grep -E '^ +-' |
+           grep -oE '(^|[ ,])--?[a-zA-Z][a-zA-Z-]*' | tr -d ' ,' | sort -u)
+  [ -n "$listed" ] || fail "dremo --help lists no option: $out"
+  documented=$(sed -n '/^OPTIONS$/,/^[A-Z][A-Z ]*$/p' <<<"$text" | grep -E '^ {7}-' |
+               grep -oE '(^|[ ,])--?[a-zA-Z][a-zA-Z-]*' | tr -d ' ,' | sort -u)
+  diff -u <(echo "$listed") <(echo "$documented") ||
+    fail "the options of dremo --help (-) and of the manual page's OPTIONS (+) differ"
+}
+
+check_deb() {
+  local out_dir=$work/deb
+  rm -rf "$out_dir"
+  mkdir -p "$out_dir"
+  if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out_dir" >"$out_dir/cpack.log" 2>&1; then
+    cat "$out_dir/cpack.log" >&2
+    fail "cpack -G DEB failed"
+    return
+  fi
+  local debs=("$out_dir"/*.deb)
+  [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { fail "cpack made no single .deb: ${debs[*]}"; return; }
+  local deb=${debs[0]}
+  local arch
+  arch=$(dpkg --print-architecture)
+  [ "$(basename "$deb")" = "dremo_${version}_$arch.deb" ] ||
+    fail "the package file is $(basename "$deb"), not dremo_${version}_$arch.deb"
+
+  # Same files as the install under /usr; nothing but folders beside them.
+  if ! diff -u <(files_below "$root") \
+       <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort); then
+    fail "the package's files differ from the install's (- installed, + packaged)"
+  fi
+
+  local field want got
+  while IFS='|' read -r field want; do
+    got=$(dpkg-deb -f "$deb" "$field")
+    [ "$got" = "$want" ] || fail "$field of the package is '$got', not '$want'"
+  done <<EOF
+Package|dremo
+Version|$version
+Section|utils
+Architecture|$arch
+Maintainer|$maintainer
+EOF
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  local lib
+  for lib in libc6 libqt6widgets6; do
+    grep -qE "(^|, )$lib( \(|,|$)" <<<"$depends" || fail "Depends does not name $lib: '$depends'"
+  done
+  [ -n "$(dpkg-deb -f "$deb" Description | sed -n 2p)" ] || fail "the package has no long description"
+
+  # The packaged program itself: stripped, and it starts.
+  local tree=$out_dir/tree
+  dpkg-deb -x "$deb" "$tree"
+  file -b "$tree/usr/bin/dremo" | grep -q ', stripped' || fail "the packaged program is not stripped"
+  run_program "$tree/usr/bin/dremo" --version
+  [ "$rc" -eq 0 ] && [[ "$out" == *"$version"* ]] ||
+    fail "the packaged dremo --version exits with $rc: $out"
+  local bad_modes
+  bad_modes=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" {print $1, $6}')
+  [ -z "$bad_modes" ] || fail "packaged files with unusual modes: $bad_modes"
+  [ "$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/dremo" {print $1}')" = "-rwxr-xr-x" ] ||
+    fail "the packaged program is not mode 0755"
+}
+
+mkdir -p "$work"
+case "$check" in
+  install) check_install ;;
+  validate) check_validate ;;
+  run) check_run ;;
+  manpage) check_manpage ;;
+  deb) check_deb ;;
+  *) echo "unknown check $check" >&2; exit 2 ;;
+esac
+finish
