@@ -5,9 +5,11 @@
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
+FUZZ  ?= build-fuzz
+FUZZ_SECONDS ?= 60
 CTEST_ARGS ?=
 
-.PHONY: all deps build build-asan test test-plain test-asan run bench clean
+.PHONY: all deps build build-asan build-fuzz test test-plain test-asan test-fuzz run bench clean
 
 all: build
 
@@ -28,7 +30,16 @@ test-plain: build
 test-asan: build-asan
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -LE no-sanitizer $(CTEST_ARGS)
 
-test: test-plain test-asan
+# The list and its check driven by a coverage-guided fuzzer against a
+# reference model, for a bounded time, in its own clang build.
+build-fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMO_FUZZ=ON -DDREMO_BUILD_BENCH=OFF -DDREMO_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_due_check
+
+test-fuzz: build-fuzz
+	ctest --test-dir $(FUZZ) --output-on-failure -L fuzz
+
+test: test-plain test-asan test-fuzz
 
 run: build
 	@if [ -x $(BUILD)/bin/dremo ]; then \
@@ -41,4 +52,4 @@ bench: build
 	bash bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)
