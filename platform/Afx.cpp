@@ -1,5 +1,7 @@
 #include "Afx.h"
 
+#include "App.h"
+
 #include <QWidget>
 
 #include <atomic>
@@ -175,10 +177,18 @@ CWinApp* currentApp = nullptr;
 CWnd* mainWnd = nullptr;
 }  // namespace
 
+// (Addition for App.h) While an application exists, its m_pMainWnd is the
+// main window: setting one sets the other.
 CWinApp* AfxGetApp() { return currentApp; }
-CWnd* AfxGetMainWnd() { return mainWnd; }
-void AfxSetApp(CWinApp* app) { currentApp = app; }
-void AfxSetMainWnd(CWnd* wnd) { mainWnd = wnd; }
+CWnd* AfxGetMainWnd() { return currentApp != nullptr ? currentApp->m_pMainWnd : mainWnd; }
+void AfxSetApp(CWinApp* app) {
+  if (app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = mainWnd;
+  currentApp = app;
+}
+void AfxSetMainWnd(CWnd* wnd) {
+  mainWnd = wnd;
+  if (currentApp != nullptr) currentApp->m_pMainWnd = wnd;
+}
 
 LONG InterlockedExchange(volatile LONG* target, LONG value) {
   return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);

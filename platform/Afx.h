@@ -157,7 +157,7 @@ struct AFX_MSGMAP {
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                   \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
   const AFX_MSGMAP* theClass::GetThisMessageMap() {                              \
-    typedef theClass ThisClass;                                                  \
+    using ThisClass [[maybe_unused]] = theClass; /* unused by an empty map */      \
     typedef baseClass TheBaseClass;                                              \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
@@ -260,6 +260,8 @@ class CWnd : public CCmdTarget {
 
 // The application object and its main window. The application registers
 // itself when it is constructed and its main window when that is created.
+// (Addition for App.h) While an application exists, AfxGetMainWnd and
+// AfxSetMainWnd read and write its m_pMainWnd.
 class CWinApp;
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();

@@ -1,0 +1,52 @@
+#!/bin/bash
+# The real program on its own X display: it starts with "Untitled - dremo",
+# Ctrl+N opens the "BUSINESS" dialog, an entry typed there and confirmed with
+# Enter shows up as a row of the table, and closing the window ends the
+# program with status 0.
+# Usage: startup_new_task.sh DREMO
+DREMO=$1
+. "$(dirname "$0")/lib.sh"
+start_display
+setup_app_env
+
+"$DREMO" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+pid=$!
+track "$pid"
+
+main=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo'"
+focus_window "$main"
+sleep 0.5
+import -window "$main" -depth 8 "$E2E_TMP/before.ppm" || fail "cannot grab the main window"
+read -r top view_h dark_before < <(python3 "$(dirname "$0")/pixels.py" "$E2E_TMP/before.ppm")
+[ "$view_h" -gt 100 ] || fail "no view found in the main window (white band of $view_h pixels)"
+
+xdotool key --clearmodifiers ctrl+n
+dlg=$(wait_window '^BUSINESS$' 10) || fail "Ctrl+N opened no 'BUSINESS' dialog"
+focus_window "$dlg"
+
+# The edit boxes by their middles (dialog units from the template).
+click_dialog_item "$dlg" 65 12 159 28     # business text
+xdotool type --delay 30 'call Anna'
+click_dialog_item "$dlg" 64 59 35 16      # hour
+xdotool type --delay 30 '10'
+click_dialog_item "$dlg" 121 60 38 14     # minute
+xdotool type --delay 30 '30'
+click_dialog_item "$dlg" 20 103 51 10     # the MESSAGE radio button
+xdotool key Return
+wait_no_window '^BUSINESS$' 10 || fail "Enter did not close the 'BUSINESS' dialog"
+
+sleep 0.5
+import -window "$main" -depth 8 "$E2E_TMP/after.ppm" || fail "cannot grab the main window"
+read -r top2 view_h2 dark_after < <(python3 "$(dirname "$0")/pixels.py" "$E2E_TMP/after.ppm")
+echo "view at $top, height $view_h; dark pixels in the first row: $dark_before before, $dark_after after"
+[ "$dark_before" -eq 0 ] || fail "the first row was not empty before the entry ($dark_before dark pixels)"
+[ "$dark_after" -gt 50 ] || fail "no row appeared for the new entry ($dark_after dark pixels)"
+
+# File > Exit from the keyboard.
+focus_window "$main"
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key x
+wait_exit "$pid" 10 || fail "the program did not end after File > Exit"
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after a normal close: $(cat "$E2E_TMP/err")"
+echo "PASS"
