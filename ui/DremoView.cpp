@@ -1,0 +1,98 @@
+#include "DremoView.h"
+
+#include "AfxRes.h"
+#include "DremoDoc.h"
+#include "MyDlg.h"
+#include "resource.h"
+
+LONG adding = 0;
+CDremoView* pview = nullptr;
+LONG timerset = 0;
+LONG checking = 0;
+
+IMPLEMENT_DYNCREATE(CDremoView, CView)
+
+BEGIN_MESSAGE_MAP(CDremoView, CView)
+  ON_COMMAND(ID_FILE_NEW, OnFileNew)
+  ON_COMMAND(ID_FILE_START, OnFileStart)
+END_MESSAGE_MAP()
+
+CDremoView::CDremoView() {
+  count = 0;
+  started = 0;
+  pview = this;
+  beg = nullptr;
+  adding = 0;
+}
+
+CDremoView::~CDremoView() { DiscardTasks(); }
+
+BOOL CDremoView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
+
+void CDremoView::AssertValid() const { CView::AssertValid(); }
+
+void CDremoView::Dump(CDumpContext& dc) const { CView::Dump(dc); }
+
+CDremoDoc* CDremoView::GetDocument() {
+  ASSERT(m_pDocument != nullptr && m_pDocument->IsKindOf(RUNTIME_CLASS(CDremoDoc)));
+  return static_cast<CDremoDoc*>(m_pDocument);
+}
+
+void CDremoView::OnDraw(CDC* pDC) {
+  CDremoDoc* pDoc = GetDocument();
+  ASSERT_VALID(pDoc);
+  (void)pDoc;
+  const dremo::TableGeometry g = GetTableGeometry();
+  DrawTable(*pDC, g);
+}
+
+dremo::TableGeometry CDremoView::GetTableGeometry() const {
+  CRect rect;
+  GetClientRect(&rect);
+  return dremo::TableGeometry::FromClient(rect.Width(), rect.Height());
+}
+
+namespace {
+// Hands each placed text to the device context.
+struct TextOutTo {
+  CDC& dc;
+  void operator()(const dremo::TextPlacement& t) const {
+    dc.TextOut(t.x, t.y, QString::fromUtf8(t.text.data(), static_cast<qsizetype>(t.text.size())));
+  }
+};
+}  // namespace
+
+void CDremoView::DrawTable(CDC& dc, const dremo::TableGeometry& g) {
+  CRect rect;
+  GetClientRect(&rect);
+  dremo::PlaceTable(*this, g, rect.Height(), TextOutTo{dc});
+}
+
+void CDremoView::EraseTable(CDC& dc, const dremo::TableGeometry& g) {
+  Rectangle(dc.m_hDC, 0, 0, g.EraseRight(), g.EraseBottom());
+}
+
+void CDremoView::RedrawTable(CDC& dc, const dremo::TableGeometry& g) {
+  EraseTable(dc, g);
+  CRect rect;
+  GetClientRect(&rect);
+  dremo::PlaceRedraw(*this, g, rect.Height(), TextOutTo{dc});
+}
+
+void CDremoView::OnFileNew() {
+  MyDlg dlg;
+  InterlockedExchange(&adding, 1);
+  if (dlg.DoModal() == IDOK) {
+    AddTask(dlg.bus.toStdString(), dlg.way.toStdString(), dlg.chour.toStdString(), dlg.app.toStdString(),
+            dlg.cminute.toStdString());
+    Invalidate(TRUE);
+  }
+  adding = 0;
+}
+
+void CDremoView::OnFileStart() {
+  started = 1;
+  // Setting the reminder timer (id 1, 2000 ms, once, recorded in timerset)
+  // belongs here too; it comes with the due-task check, which the program
+  // does not have yet.
+}
