@@ -224,6 +224,8 @@ struct CREATESTRUCT {
 // A window: a C++ object bound to a Qt widget. The widget belongs to Qt's
 // parent chain; the CWnd object belongs to whoever created it.
 enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
+// A message box with an OK button; also the beep's default sound.
+enum : UINT { MB_OK = 0x0 };
 
 class CWnd : public CCmdTarget {
  public:

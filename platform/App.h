@@ -38,7 +38,6 @@ class CWinApp;
 // Message boxes, captioned with the application's name and owned by the main
 // window while it is shown.
 enum : UINT {
-  MB_OK = 0x0,
   MB_OKCANCEL = 0x1,
   MB_YESNOCANCEL = 0x3,
   MB_YESNO = 0x4,

@@ -1,8 +1,7 @@
 #pragma once
 // The desktop's beep, for the reminders that sound.
 
-// The default sound; every type plays the same sound here.
-inline constexpr unsigned MB_OK = 0x00000000u;
+#include "Afx.h"  // MB_OK: every type plays the same sound here
 
 // Plays the desktop's default event sound, the sound theme's "bell", through
 // libcanberra. Where that cannot be played (no sound server or device, no

@@ -1,8 +1,12 @@
 #include "DremoView.h"
 
 #include "AfxRes.h"
+#include "Beep.h"
 #include "DremoDoc.h"
+#include "Launch.h"
+#include "Message.h"
 #include "MyDlg.h"
+#include "Time.h"
 #include "resource.h"
 
 LONG adding = 0;
@@ -92,7 +96,58 @@ void CDremoView::OnFileNew() {
 
 void CDremoView::OnFileStart() {
   started = 1;
-  // Setting the reminder timer (id 1, 2000 ms, once, recorded in timerset)
-  // belongs here too; it comes with the due-task check, which the program
-  // does not have yet.
+  if (timerset == 0) {
+    SetTimer(1, 2000, TimerProc);
+    timerset = 1;
+  }
+}
+
+void TimerProc(HWND, UINT, UINT_PTR, DWORD) {
+  dremo::GuardedTick(adding, checking, [] { pview->CheckTasks(); });
+}
+
+namespace {
+
+// The desktop's reminders: the modal "MESSAGE" dialog, the beep, and the
+// entry's command line started as a program (never through a shell).
+class DesktopReminders : public dremo::ReminderActions {
+ public:
+  void ShowMessage() override {
+    Message dlg;
+    dlg.DoModal();
+  }
+  void Beep() override { MessageBeep(MB_OK); }
+  void RunCommandLine(const std::string& commandLine) override {
+    WinExec(QString::fromStdString(commandLine), SW_SHOWNORMAL);
+  }
+};
+
+// Connects the due-entry walk to this check's device context and geometry.
+class ViewCheckOps : public dremo::DueCheckOps {
+ public:
+  ViewCheckOps(CDremoView& view, CDC& dc, const dremo::TableGeometry& g) : view_(view), dc_(dc), g_(g) {}
+  void FireTask(const dremo::BusinessNode& entry) override { entry.FireTask(view_.Reminders()); }
+  void RedrawTable() override { view_.RedrawTable(dc_, g_); }
+  void EraseTable() override { view_.EraseTable(dc_, g_); }
+
+ private:
+  CDremoView& view_;
+  CDC& dc_;
+  const dremo::TableGeometry& g_;
+};
+
+}  // namespace
+
+dremo::ReminderActions& CDremoView::Reminders() {
+  static DesktopReminders desktop;
+  return reminders != nullptr ? *reminders : desktop;
+}
+
+void CDremoView::CheckTasks() {
+  CClientDC dc(this);
+  const dremo::TableGeometry g = GetTableGeometry();
+  const CTime now = CTime::GetCurrentTime();
+  const dremo::ClockReading reading{now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute()};
+  ViewCheckOps ops(*this, dc, g);
+  due.Run(*this, reading, ops);
 }

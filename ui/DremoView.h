@@ -1,6 +1,8 @@
 #pragma once
 // The view: owns the day's list and draws it as a table; handles the New and
 // Start commands.
+#include "BusinessNode.h"
+#include "DueCheck.h"
 #include "TableGeometry.h"
 #include "TaskList.h"
 #include "View.h"
@@ -35,12 +37,30 @@ class CDremoView : public CView, public dremo::TaskList {
 
   // ID_FILE_NEW: the "BUSINESS" dialog; OK adds its entry to the list.
   void OnFileNew();
-  // ID_FILE_START.
+  // ID_FILE_START: started = 1; the first time, the 2000 ms reminder timer.
   void OnFileStart();
+
+  // One due-task check: performs and removes every due entry, redrawing the
+  // table after each removal, or discards the list at 00:00.
+  void CheckTasks();
+
+  // The reminders that FireTask performs: the MESSAGE dialog, the desktop's
+  // beep and the program launcher, unless a test puts its own in place
+  // (null restores them).
+  dremo::ReminderActions& Reminders();
+  void SetReminders(dremo::ReminderActions* actions) { reminders = actions; }
 
  protected:
   DECLARE_MESSAGE_MAP()
+
+ private:
+  dremo::DueCheck due;                          // remembers the previous check's reading
+  dremo::ReminderActions* reminders = nullptr;  // null: the desktop's own
 };
+
+// The reminder timer's callback: runs CheckTasks on pview unless the
+// new-task dialog is open or a check is already running.
+void TimerProc(HWND hWnd, UINT nMsg, UINT_PTR nIDEvent, DWORD dwTime);
 
 // The schedule's globals, all 0 (null) at program start.
 extern LONG adding;         // 1 while the new-task dialog is open
