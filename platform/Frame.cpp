@@ -131,6 +131,18 @@ CControlBar::~CControlBar() {
   delete GetSafeHwnd();
 }
 
+QMainWindow* CControlBar::BeginCreate(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+  if (pParentWnd == nullptr || !pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) || GetSafeHwnd() != nullptr)
+    return nullptr;
+  auto* frame = static_cast<CFrameWnd*>(pParentWnd);
+  QMainWindow* window = frame->GetMainWindow();
+  if (window == nullptr) return nullptr;
+  m_pDockSite = frame;
+  m_dwStyle = dwStyle;
+  m_nID = nID;
+  return window;
+}
+
 void CControlBar::EnableDocking(DWORD dwDockStyle) {
   m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
   auto* bar = qobject_cast<QToolBar*>(GetSafeHwnd());
@@ -150,15 +162,9 @@ CRuntimeClass* CToolBar::GetRuntimeClass() const { return RUNTIME_CLASS(CToolBar
 CToolBar::~CToolBar() = default;
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders, UINT nID) {
-  if (pParentWnd == nullptr || !pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) || GetSafeHwnd() != nullptr)
-    return FALSE;
-  auto* frame = static_cast<CFrameWnd*>(pParentWnd);
-  QMainWindow* window = frame->GetMainWindow();
+  QMainWindow* window = BeginCreate(pParentWnd, dwStyle, nID);
   if (window == nullptr) return FALSE;
-  m_pDockSite = frame;
-  m_dwStyle = dwStyle;
   m_dwCtrlStyle = dwCtrlStyle;
-  m_nID = nID;
   auto* bar = new QToolBar(window);
   bar->setObjectName(QStringLiteral("toolbar%1").arg(nID));
   bar->setWindowTitle(QObject::tr("Toolbar"));
@@ -174,7 +180,7 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
   window->addToolBar(area, bar);
   bar->setVisible((dwStyle & WS_VISIBLE) != 0);
   Attach(bar);
-  if (frame->m_pToolBar == nullptr) frame->m_pToolBar = this;
+  if (m_pDockSite->m_pToolBar == nullptr) m_pDockSite->m_pToolBar = this;
   return TRUE;
 }
 
@@ -246,20 +252,14 @@ CRuntimeClass* CStatusBar::GetRuntimeClass() const { return RUNTIME_CLASS(CStatu
 CStatusBar::~CStatusBar() = default;
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-  if (pParentWnd == nullptr || !pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) || GetSafeHwnd() != nullptr)
-    return FALSE;
-  auto* frame = static_cast<CFrameWnd*>(pParentWnd);
-  QMainWindow* window = frame->GetMainWindow();
+  QMainWindow* window = BeginCreate(pParentWnd, dwStyle, nID);
   if (window == nullptr) return FALSE;
-  m_pDockSite = frame;
-  m_dwStyle = dwStyle;
-  m_nID = nID;
   auto* bar = new QStatusBar(window);
   bar->setObjectName(QStringLiteral("statusbar%1").arg(nID));
   window->setStatusBar(bar);
   bar->setVisible((dwStyle & WS_VISIBLE) != 0);
   Attach(bar);
-  if (frame->m_pStatusBar == nullptr) frame->m_pStatusBar = this;
+  if (m_pDockSite->m_pStatusBar == nullptr) m_pDockSite->m_pStatusBar = this;
   return TRUE;
 }
 

@@ -76,7 +76,13 @@ class CControlBar : public CWnd {
 
  protected:
   CControlBar() = default;
+  // The first step of creating a bar in the frame pParentWnd: the frame's
+  // window, or null when the parent is no frame with a window or the bar
+  // exists already. Records the dock site, the style and the id.
+  QMainWindow* BeginCreate(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
+
   CFrameWnd* m_pDockSite = nullptr;
+  UINT m_nID = 0;
   friend class CFrameWnd;
 };
 
@@ -111,7 +117,6 @@ class CToolBar : public CControlBar {
   };
   std::vector<Item> m_items;
   DWORD m_dwCtrlStyle = 0;
-  UINT m_nID = 0;
 };
 
 class CStatusBar : public CControlBar {
@@ -147,7 +152,6 @@ class CStatusBar : public CControlBar {
     QPointer<QLabel> label;
   };
   std::vector<Pane> m_panes;
-  UINT m_nID = 0;
 };
 
 // The state of a lock key: 1 on, 0 off, -1 when the platform cannot tell
