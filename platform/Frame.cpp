@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -23,10 +24,6 @@
 #include "Resources.h"
 
 namespace {
-
-// How often the enabled state of the commands and the key indicators are
-// brought up to date.
-constexpr int kUpdateIntervalMs = 250;
 
 // The first half of a command's string (the status-bar prompt) or its second
 // half (the tool tip); empty when the command has no string.
@@ -71,6 +68,20 @@ int QtKeyFromVirtualKey(uint16_t vk) {
     default: return 0;
   }
 }
+
+// Calls back when a key is released anywhere in the program: the moment a
+// lock key's state may have changed.
+class KeyWatch : public QObject {
+ public:
+  KeyWatch(QObject* parent, std::function<void()> onKey) : QObject(parent), m_onKey(std::move(onKey)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) m_onKey();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> m_onKey;
+};
 
 // Reports the pointer entering and leaving one toolbar button.
 class HoverFilter : public QObject {
@@ -220,7 +231,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
     auto* action = new QAction(QIcon(picture), PromptPart(id, 1), bar);
     action->setToolTip(PromptPart(id, 1));
     action->setData(id);
-    QObject::connect(action, &QAction::triggered, bar, [frame, id] { frame->OnCmdMsg(id, CN_COMMAND); });
+    QObject::connect(action, &QAction::triggered, bar, [frame, id] { frame->RunCommand(id); });
     bar->addAction(action);
     if (QWidget* button = bar->widgetForAction(action)) {
       button->installEventFilter(
@@ -419,11 +430,13 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, CCreateContext* pContext) {
     window->resize(800, 600);
   }
 
-  auto* timer = new QTimer(window);
-  timer->setInterval(kUpdateIntervalMs);
-  QObject::connect(timer, &QTimer::timeout, window, [this] { UpdateCommandUI(); });
-  timer->start();
-  m_updateTimer = timer;
+  // Nothing is polled: the commands' states are brought up to date when the
+  // window is activated, a menu opens or a command has run, and the lock-key
+  // indicators when a key goes up anywhere in the program.
+  m_keyWatch = new KeyWatch(window, [this] {
+    if (m_pStatusBar != nullptr && !m_destroying) m_pStatusBar->UpdateIndicators();
+  });
+  qApp->installEventFilter(m_keyWatch);
   m_bCreated = true;
   UpdateCommandUI();
   return TRUE;
@@ -472,7 +485,7 @@ void CFrameWnd::BuildMenu(UINT nIDResource) {
         QAction* action = qmenu->addAction(item.text);
         const UINT id = item.id;
         action->setData(id);
-        QObject::connect(action, &QAction::triggered, window, [this, id] { OnCmdMsg(id, CN_COMMAND); });
+        QObject::connect(action, &QAction::triggered, window, [this, id] { RunCommand(id); });
         RegisterAction(id, action);
       }
     }
@@ -500,7 +513,7 @@ void CFrameWnd::BuildMenu(UINT nIDResource) {
       QAction* action = bar->addAction(popup.text);
       const UINT id = popup.id;
       action->setData(id);
-      QObject::connect(action, &QAction::triggered, window, [this, id] { OnCmdMsg(id, CN_COMMAND); });
+      QObject::connect(action, &QAction::triggered, window, [this, id] { RunCommand(id); });
       RegisterAction(id, action);
     }
   }
@@ -524,7 +537,7 @@ void CFrameWnd::BuildAccelerators(UINT nIDResource) {
     shortcut->setContext(Qt::WindowShortcut);
     const UINT id = a.command;
     // A command without a handler does nothing; the key is used up all the same.
-    QObject::connect(shortcut, &QShortcut::activated, window, [this, id] { OnCmdMsg(id, CN_COMMAND); });
+    QObject::connect(shortcut, &QShortcut::activated, window, [this, id] { RunCommand(id); });
     m_shortcuts.emplace_back(shortcut);
   }
 }
@@ -546,6 +559,13 @@ QAction* CFrameWnd::GetCommandAction(UINT nID) const {
 
 CToolBar* CFrameWnd::GetToolBar() const { return m_pToolBar; }
 CStatusBar* CFrameWnd::GetStatusBar() const { return m_pStatusBar; }
+
+void CFrameWnd::RunCommand(UINT nID) {
+  const QPointer<QWidget> window = GetSafeHwnd();
+  OnCmdMsg(nID, CN_COMMAND);
+  // The command may have closed the frame (Exit).
+  if (window != nullptr && !m_destroying) UpdateCommandUI();
+}
 
 void CFrameWnd::UpdateCommandUI() {
   if (m_destroying) return;

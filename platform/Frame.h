@@ -202,9 +202,12 @@ class CFrameWnd : public CWnd {
   CString GetMessageText() const;
 
   // Enables every menu, toolbar and key command that has a handler along the
-  // routing and disables the others; refreshes the key indicators. Runs
-  // every 250 ms while the frame exists and when a menu opens.
+  // routing and disables the others; refreshes the key indicators. Runs when
+  // the frame is made and activated, when a menu opens and after a command.
   void UpdateCommandUI();
+  // Routes command nID from a menu, a toolbar button or a key, then brings
+  // the commands' states up to date.
+  void RunCommand(UINT nID);
 
   QMainWindow* GetMainWindow() const;
   // The menu or toolbar action of command nID (the menu's when both exist).
@@ -250,6 +253,6 @@ class CFrameWnd : public CWnd {
   CStatusBar* m_pStatusBar = nullptr;
   DWORD m_dwDockStyle = 0;
   int m_menusOpen = 0;
-  QPointer<QTimer> m_updateTimer;
+  QPointer<QObject> m_keyWatch;  // refreshes the key indicators
   bool m_destroying = false;
 };
