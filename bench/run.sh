@@ -23,4 +23,6 @@ for bench in "${benches[@]}"; do
   "$bench" --benchmark_min_time=0.2 || status=1
   echo
 done
+# Whole-process figures against a minimal Qt program: start-up, memory, idle.
+bash "$(dirname "$0")/process/measure.sh" "$1" || status=1
 exit $status
