@@ -52,6 +52,7 @@ struct State {
   QString path;                 // empty: the embedded script
   bool loaded = false;          // a load was tried
   std::unique_ptr<Script> script;  // null when the load failed
+  std::map<int, QIcon> icons;      // icon groups already decoded
 };
 
 State& state() {
@@ -416,6 +417,10 @@ QImage LoadBitmap(int id) {
 }
 
 QIcon LoadIcon(int id) {
+  // The window, the About box and the program's icon all ask for group 128:
+  // it is decoded once.
+  std::map<int, QIcon>& cache = state().icons;
+  if (const auto it = cache.find(id); it != cache.end()) return it->second;
   const std::optional<QString> path = find(&Script::icons, id);
   if (!path) return QIcon();
   // Every image of the file, so that the icon offers each size it was drawn in.
@@ -426,7 +431,11 @@ QIcon LoadIcon(int id) {
     if (image.isNull()) break;
     icon.addPixmap(QPixmap::fromImage(image));
   } while (reader.jumpToNextImage());
-  if (icon.isNull()) warn(QStringLiteral("cannot read icon %1 from %2: %3").arg(id).arg(*path, reader.errorString()));
+  if (icon.isNull()) {
+    warn(QStringLiteral("cannot read icon %1 from %2: %3").arg(id).arg(*path, reader.errorString()));
+  } else {
+    cache.emplace(id, icon);
+  }
   return icon;
 }
 
@@ -437,6 +446,7 @@ void SetScriptPath(const QString& path) {
   st.path = path;
   st.loaded = false;
   st.script.reset();
+  st.icons.clear();
 }
 
 }  // namespace res
