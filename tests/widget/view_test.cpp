@@ -37,6 +37,7 @@
 #include "MainFrm.h"
 #include "Resources.h"
 #include "View.h"
+#include "app_test_util.h"
 #include "resource.h"
 
 namespace {
@@ -73,34 +74,6 @@ T* Control(QDialog* dlg, int id) {
   }
   return nullptr;
 }
-
-// Sends standard error to a file while it lives.
-class StderrCapture {
- public:
-  StderrCapture() : m_file(QDir::temp().filePath("view_tests_stderr_XXXXXX")) {
-    m_file.open();
-    std::fflush(stderr);
-    m_saved = ::dup(2);
-    ::dup2(m_file.handle(), 2);
-  }
-  ~StderrCapture() { Restore(); }
-  QString Text() {
-    Restore();
-    m_file.seek(0);
-    return QString::fromUtf8(m_file.readAll());
-  }
-
- private:
-  void Restore() {
-    if (m_saved < 0) return;
-    std::fflush(stderr);
-    ::dup2(m_saved, 2);
-    ::close(m_saved);
-    m_saved = -1;
-  }
-  QTemporaryFile m_file;
-  int m_saved = -1;
-};
 
 struct Placed {
   QString text;
@@ -622,7 +595,7 @@ class ViewTest : public QObject {
     {
       StderrCapture capture;
       QCOMPARE(Start(), FALSE);
-      err = capture.Text();
+      err = capture.text();
     }
     QVERIFY2(err.contains(trace), qPrintable(err));
     if (trace.contains("toolbar")) QVERIFY(!err.contains("status bar"));
