@@ -1,0 +1,654 @@
+// The reminders as the running program fires them, on the offscreen platform
+// with a clock the test sets: the road of one entry from Start to its
+// "MESSAGE" dialog and the emptied table; several due entries in one tick,
+// each followed by its own redraw; the new-task dialog and the About box open
+// while an entry falls due; the 00:00 discard; the ways that do and do not
+// remind; the real launcher and beep behind the view; and Start's one timer.
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+#include "App.h"
+#include "Beep.h"
+#include "Dremo.h"
+#include "DremoView.h"
+#include "Frame.h"
+#include "MainFrm.h"
+#include "Time.h"
+#include "View.h"
+#include "resource.h"
+
+namespace {
+
+constexpr int kViewW = 801;
+constexpr int kViewH = 603;
+
+QDateTime At(int h, int m, int s, QDate day = QDate(2026, 12, 22)) {
+  return QDateTime(day, QTime(h, m, s), Qt::LocalTime);
+}
+
+// One timer tick, as the reminder timer delivers it.
+void Tick() { TimerProc(nullptr, WM_TIMER, 1, 0); }
+
+QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Records the reminders instead of performing them; onEvent (when set) runs
+// inside each one, while the check that fired it stands still.
+class Recorder : public dremo::ReminderActions {
+ public:
+  QStringList events;
+  std::function<void()> onEvent;
+
+  void ShowMessage() override { Record(QStringLiteral("message")); }
+  void Beep() override { Record(QStringLiteral("beep")); }
+  void RunCommandLine(const std::string& commandLine) override {
+    Record(QStringLiteral("run ") + QString::fromStdString(commandLine));
+  }
+
+ private:
+  void Record(const QString& what) {
+    events.append(what);
+    if (onEvent) onEvent();
+  }
+};
+
+// While it lives, hands every modal dialog that comes up to act (which must
+// end it), once, and records its caption.
+class ModalWatcher : public QObject {
+ public:
+  explicit ModalWatcher(std::function<void(QDialog*)> act) : m_act(std::move(act)) {
+    connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });
+    m_timer.start(5);
+  }
+  QStringList captions;
+
+ private:
+  void Poll() {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dlg == nullptr || !dlg->isVisible() || m_seen.contains(dlg)) return;
+    m_seen.append(dlg);
+    captions.append(dlg->windowTitle());
+    m_act(dlg);
+  }
+  std::function<void(QDialog*)> m_act;
+  QList<QPointer<QDialog>> m_seen;
+  QTimer m_timer;
+};
+
+QAbstractButton* DialogButton(QDialog* dlg, int id) {
+  for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>()) {
+    if (b->property("dremoControlId").toInt() == id) return b;
+  }
+  return nullptr;
+}
+
+// Ends a dialog the way a user does: "ok", "cancel" (its buttons), "enter",
+// "escape" (its keys) or "close" (its close box).
+void CloseDialog(QDialog* dlg, const QString& how) {
+  if (how == "ok" || how == "cancel") {
+    QAbstractButton* b = DialogButton(dlg, how == "ok" ? IDOK : IDCANCEL);
+    if (b != nullptr) QTest::mouseClick(b, Qt::LeftButton);
+  } else if (how == "enter") {
+    QTest::keyClick(dlg, Qt::Key_Return);
+  } else if (how == "escape") {
+    QTest::keyClick(dlg, Qt::Key_Escape);
+  } else if (how == "close") {
+    dlg->close();
+  }
+  if (dlg->isVisible()) dlg->reject();  // never leave a test hanging on it
+}
+
+struct Placed {
+  QString text;
+  int x;
+  int y;
+};
+
+struct Row {
+  QString bus, label, hour, minute;
+};
+
+// The four headers and the rows as the table places them.
+QList<Placed> Table(const dremo::TableGeometry& g, const QList<Row>& rows) {
+  QList<Placed> out = {
+      {"BUSINESS", g.col1, 20}, {"WORK", g.halfW - 40, 20}, {"HOUR", g.col3 - 10, 20}, {"MINUTE", g.col3 + 70, 20}};
+  int y = g.fifthH;
+  for (const Row& r : rows) {
+    y += 20;
+    out.append({r.bus, g.col1, y});
+    if (!r.label.isEmpty()) out.append({r.label, g.halfW - 50, y});
+    out.append({r.hour, g.col3, y});
+    out.append({r.minute, g.col3 + 80, y});
+  }
+  return out;
+}
+
+// What the view should show, drawn with plain Qt: when outlined, the erase
+// rectangle's black outline from (0, 0) to (right - 1, bottom - 1); then each
+// text with its top-left corner at (x, y), black in a white cell.
+QImage Expected(const dremo::TableGeometry& g, bool outlined, const QList<Placed>& texts) {
+  QImage img(QSize(kViewW, kViewH), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  if (outlined) {
+    const int r = g.EraseRight() - 1, b = g.EraseBottom() - 1;
+    p.setPen(Qt::black);
+    p.drawLine(0, 0, r, 0);
+    p.drawLine(0, b, r, b);
+    p.drawLine(0, 0, 0, b);
+    p.drawLine(r, 0, r, b);
+  }
+  p.setFont(QGuiApplication::font());
+  p.setPen(Qt::black);
+  p.setLayoutDirection(Qt::LeftToRight);
+  const QFontMetrics fm(p.font());
+  for (const Placed& t : texts) {
+    p.fillRect(QRect(t.x, t.y, fm.horizontalAdvance(t.text), fm.height()), Qt::white);
+    p.drawText(QPoint(t.x, t.y + fm.ascent()), t.text);
+  }
+  return img;
+}
+
+QString FirstDifference(const QImage& got, const QImage& want) {
+  if (got.size() != want.size()) return QStringLiteral("sizes differ");
+  for (int y = 0; y < got.height(); ++y) {
+    for (int x = 0; x < got.width(); ++x) {
+      if ((got.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF))
+        return QStringLiteral("first difference at (%1, %2)").arg(x).arg(y);
+    }
+  }
+  return QString();
+}
+
+// The number of pixels darker than mid grey inside area.
+int DarkPixels(const QImage& img, const QRect& area) {
+  int n = 0;
+  const QRect a = area.intersected(img.rect());
+  for (int y = a.top(); y <= a.bottom(); ++y) {
+    for (int x = a.left(); x <= a.right(); ++x) n += qGray(img.pixel(x, y)) < 128;
+  }
+  return n;
+}
+
+int LineCount(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  return static_cast<int>(f.readAll().count('\n'));
+}
+
+// Runs the event loop until done() holds or ms have passed; usable inside a
+// dialog's own loop, where QTest's waiting macros cannot report.
+bool SpinUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QTest::qWait(10);
+  return done();
+}
+
+}  // namespace
+
+class ReminderTest : public QObject {
+  Q_OBJECT
+
+ private:
+  CMainFrame* Frame() {
+    CWnd* w = AfxGetMainWnd();
+    return w != nullptr && w->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(w) : nullptr;
+  }
+  QMainWindow* Window() { return Frame()->GetMainWindow(); }
+  CDremoView* View() {
+    CView* v = Frame() != nullptr ? Frame()->GetActiveView() : nullptr;
+    return v != nullptr && v->IsKindOf(RUNTIME_CLASS(CDremoView)) ? static_cast<CDremoView*>(v) : nullptr;
+  }
+  QWidget* ViewWidget() { return View()->GetSafeHwnd(); }
+  dremo::TableGeometry Geometry() { return View()->GetTableGeometry(); }
+  QList<QTimer*> ViewTimers() { return ViewWidget()->findChildren<QTimer*>(); }
+  void Add(const char* bus, const char* way, const char* hour, const char* minute, const std::string& app = "") {
+    View()->AddTask(bus, way, hour, app, minute);
+  }
+  // The table as the next paint shows it.
+  QImage Painted() {
+    View()->Invalidate(TRUE);
+    return Grab(ViewWidget());
+  }
+  // Lets pending events and deletions run. Closing the main window ends the
+  // application's loop; outside a running loop that would leave Qt's "quit
+  // now" mark set and make every later dialog return at once, so a short run
+  // of the application's own loop (which clears the mark) follows.
+  static void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  QDateTime m_now;
+  Recorder m_recorder;
+  std::unique_ptr<QTemporaryDir> m_dir;
+
+ private slots:
+  void init() {
+    // Every case starts the program afresh; the schedule's globals start at 0
+    // as they do in a new process.
+    timerset = 0;
+    checking = 0;
+    adding = 0;
+    m_now = At(9, 0, 0);
+    CTime::SetClockForTesting([this] { return m_now; });
+    m_recorder = Recorder();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    AfxGetApp()->m_arguments = QStringList();
+    QVERIFY(AfxGetApp()->InitInstance());
+    QVERIFY(View() != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(Window()));
+    for (int i = 0; i < 3 && ViewWidget()->size() != QSize(kViewW, kViewH); ++i) {
+      Window()->resize(Window()->size() + (QSize(kViewW, kViewH) - ViewWidget()->size()));
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(ViewWidget()->size(), QSize(kViewW, kViewH));
+    QCOMPARE(View()->count, 0);
+  }
+
+  void cleanup() {
+    if (View() != nullptr) View()->SetReminders(nullptr);
+    AfxGetApp()->CloseAllDocuments(TRUE);
+    Settle();
+    delete AfxGetApp()->m_pDocManager;
+    AfxGetApp()->m_pDocManager = nullptr;
+    QCOMPARE(AfxGetMainWnd(), nullptr);
+    CTime::SetClockForTesting({});
+  }
+
+  // ---------------------------------------------------------------------
+  // The road of one entry
+
+  void roadOfOneEntry_data() {
+    QTest::addColumn<QString>("close");
+    QTest::newRow("OK") << "ok";
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Enter") << "enter";
+    QTest::newRow("close box") << "close";
+  }
+  void roadOfOneEntry() {
+    QFETCH(QString, close);
+    Add("Call Anna", "1", "10", "30");
+    const dremo::TableGeometry g = Geometry();
+    const QList<Row> rows = {{"Call Anna", "Message", "10", "30"}};
+    QCOMPARE(FirstDifference(Painted(), Expected(g, false, Table(g, rows))), QString());
+    View()->OnFileStart();
+    QCOMPARE(View()->started, 1);
+
+    // While the dialog is open: what the list, the guard and the view show,
+    // and what a second tick does.
+    int countWhileOpen = -1;
+    LONG checkingWhileOpen = -1;
+    QString paintWhileOpen = "not seen";
+    int nestedDialogs = 0;
+    bool stillOpenAfterTick = false;
+    ModalWatcher watcher([&](QDialog* dlg) {
+      if (dlg->windowTitle() != "MESSAGE") {
+        dlg->reject();
+        return;
+      }
+      countWhileOpen = View()->count;
+      checkingWhileOpen = checking;
+      paintWhileOpen = FirstDifference(Painted(), Expected(g, false, Table(g, rows)));
+      // A second check inside this one would open a second dialog: close
+      // any that comes, so that the fault shows as a count, not a hang.
+      QTimer guard;
+      connect(&guard, &QTimer::timeout, [&] {
+        auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (other != nullptr && other != dlg) {
+          ++nestedDialogs;
+          other->reject();
+        }
+      });
+      guard.start(5);
+      m_now = At(10, 30, 7);
+      Tick();
+      guard.stop();
+      stillOpenAfterTick = dlg->isVisible() && View()->count == 1;
+      CloseDialog(dlg, close);
+    });
+
+    m_now = At(10, 29, 59);
+    Tick();
+    QCOMPARE(watcher.captions, QStringList());
+    QCOMPARE(View()->count, 1);
+    QCOMPARE(FirstDifference(Grab(ViewWidget()), Expected(g, false, Table(g, rows))), QString());
+
+    m_now = At(10, 30, 5);
+    Tick();
+    QCOMPARE(watcher.captions, QStringList{QStringLiteral("MESSAGE")});
+    QCOMPARE(countWhileOpen, 1);
+    QCOMPARE(checkingWhileOpen, 1);
+    QCOMPARE(paintWhileOpen, QString());
+    QCOMPARE(nestedDialogs, 0);
+    QVERIFY(stillOpenAfterTick);
+
+    // Closed: the entry is gone, the area erased inside its black outline
+    // and "LIST  IS EMPTY!" written where the business column starts.
+    QCOMPARE(View()->count, 0);
+    QVERIFY(View()->beg == nullptr);
+    QCOMPARE(View()->started, 0);
+    QCOMPARE(checking, 0);
+    const QImage after = Grab(ViewWidget());
+    QCOMPARE(QColor(after.pixel(0, kViewH / 2)), QColor(Qt::black));
+    QCOMPARE(QColor(after.pixel(kViewW / 2, 0)), QColor(Qt::black));
+    const QFontMetrics fm(QGuiApplication::font());
+    QVERIFY(DarkPixels(after, QRect(g.col1, 20, fm.horizontalAdvance("LIST  IS EMPTY!"), fm.height())) > 50);
+    QCOMPARE(DarkPixels(after, QRect(g.halfW - 40, 20, fm.horizontalAdvance("WORK"), fm.height())), 0);
+    QCOMPARE(FirstDifference(after, Expected(g, true, {{"LIST  IS EMPTY!", g.col1, 20}})), QString());
+
+    // Later ticks in the same minute find nothing to do.
+    m_now = At(10, 30, 40);
+    Tick();
+    QCOMPARE(watcher.captions.size(), 1);
+
+    // The next paint shows the four headers again.
+    QCOMPARE(FirstDifference(Painted(), Expected(g, false, Table(g, {}))), QString());
+  }
+
+  // ---------------------------------------------------------------------
+  // Several due entries in one tick
+
+  void dueEntriesArePerformedInOrderEachFollowedByARedraw() {
+    Add("A", "1", "10", "30");
+    Add("B", "2", "11", "30");
+    Add("C", "3", "10", "30", "notify-send C");
+    const dremo::TableGeometry g = Geometry();
+    const Row a{"A", "Message", "10", "30"}, b{"B", "Sound", "11", "30"}, c{"C", "Application", "10", "30"};
+    QCOMPARE(FirstDifference(Painted(), Expected(g, false, Table(g, {a, b, c}))), QString());
+
+    QList<QImage> shown;
+    m_recorder.onEvent = [&] { shown.append(Grab(ViewWidget())); };
+    View()->SetReminders(&m_recorder);
+    m_now = At(10, 30, 1);
+    Tick();
+
+    QCOMPARE(m_recorder.events, (QStringList{"message", "run notify-send C"}));
+    QCOMPARE(shown.size(), 2);
+    // At A's reminder the table is as it was painted; at C's, A's row has
+    // been erased and B and C are drawn in rows 1 and 2.
+    QCOMPARE(FirstDifference(shown[0], Expected(g, false, Table(g, {a, b, c}))), QString());
+    QCOMPARE(FirstDifference(shown[1], Expected(g, true, Table(g, {b, c}))), QString());
+    QCOMPARE(FirstDifference(Grab(ViewWidget()), Expected(g, true, Table(g, {b}))), QString());
+    QCOMPARE(View()->count, 1);
+    QCOMPARE(QString::fromStdString(View()->beg->bus), QStringLiteral("B"));
+    QVERIFY(View()->beg->next == nullptr);
+  }
+
+  void twoMessagesOpenOneAfterTheOther() {
+    Add("first", "1", "10", "30");
+    Add("second", "1", "10", "30");
+    QList<int> countWhenOpened;
+    QList<int> messagesOnScreen;
+    ModalWatcher watcher([&](QDialog* dlg) {
+      countWhenOpened.append(View()->count);
+      int open = 0;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        open += w->isVisible() && w->windowTitle() == "MESSAGE";
+      messagesOnScreen.append(open);
+      CloseDialog(dlg, "ok");
+    });
+    m_now = At(10, 30, 20);
+    Tick();
+    QCOMPARE(watcher.captions, (QStringList{"MESSAGE", "MESSAGE"}));
+    // The second opened after the first had closed and its entry gone.
+    QCOMPARE(countWhenOpened, (QList<int>{2, 1}));
+    QCOMPARE(messagesOnScreen, (QList<int>{1, 1}));
+    QCOMPARE(View()->count, 0);
+    QCOMPARE(View()->started, 0);
+  }
+
+  // ---------------------------------------------------------------------
+  // Modal dialogs of the menu's commands
+
+  void newTaskDialogHoldsTheCheckBackThroughTheMinute_data() {
+    QTest::addColumn<QTime>("closedAt");  // the dialog closes, then the next tick comes
+    QTest::addColumn<QTime>("nextTick");
+    QTest::newRow("closed in the entry's minute") << QTime(10, 30, 40) << QTime(10, 30, 42);
+    QTest::newRow("closed in the next minute") << QTime(10, 31, 3) << QTime(10, 31, 5);
+  }
+  void newTaskDialogHoldsTheCheckBackThroughTheMinute() {
+    QFETCH(QTime, closedAt);
+    QFETCH(QTime, nextTick);
+    Add("due while adding", "3", "10", "30", "true");
+    View()->SetReminders(&m_recorder);
+    View()->OnFileStart();
+    m_now = At(10, 29, 59);
+    Tick();  // the last check before the dialog
+
+    QStringList performedWhileOpen = {"not seen"};
+    int countWhileOpen = -1;
+    LONG addingWhileOpen = -1;
+    ModalWatcher watcher([&](QDialog* dlg) {
+      addingWhileOpen = adding;
+      for (QTime t = QTime(10, 30, 1); t <= closedAt; t = t.addSecs(2)) {
+        m_now = QDateTime(m_now.date(), t, Qt::LocalTime);
+        Tick();
+      }
+      performedWhileOpen = m_recorder.events;
+      countWhileOpen = View()->count;
+      CloseDialog(dlg, "cancel");
+    });
+    View()->OnFileNew();
+    QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
+    QCOMPARE(addingWhileOpen, 1);
+    QCOMPARE(performedWhileOpen, QStringList());
+    QCOMPARE(countWhileOpen, 1);
+    QCOMPARE(adding, 0);
+
+    m_now = QDateTime(m_now.date(), nextTick, Qt::LocalTime);
+    Tick();
+    QCOMPARE(m_recorder.events, QStringList{QStringLiteral("run true")});
+    QCOMPARE(View()->count, 0);
+  }
+
+  void aboutBoxDoesNotHoldTheCheckBack() {
+    Add("tea", "3", "16", "05", "make-tea");
+    View()->SetReminders(&m_recorder);
+    m_now = At(16, 5, 0);
+    View()->OnFileStart();
+    QStringList performedWhileOpen;
+    int countWhileOpen = -1;
+    ModalWatcher watcher([&](QDialog* dlg) {
+      // The real timer, ticking inside the About box's own loop.
+      SpinUntil([&] { return !m_recorder.events.isEmpty(); }, 10000);
+      performedWhileOpen = m_recorder.events;
+      countWhileOpen = View()->count;
+      CloseDialog(dlg, "ok");
+    });
+    static_cast<CDremoApp*>(AfxGetApp())->OnAppAbout();
+    QCOMPARE(watcher.captions, QStringList{QStringLiteral("About dremo")});
+    QCOMPARE(performedWhileOpen, QStringList{QStringLiteral("run make-tea")});
+    QCOMPARE(countWhileOpen, 0);
+  }
+
+  // ---------------------------------------------------------------------
+  // 00:00
+
+  void midnightDiscardsAFullList_data() {
+    QTest::addColumn<bool>("start");
+    QTest::newRow("after Start") << true;
+    QTest::newRow("before Start") << false;
+  }
+  void midnightDiscardsAFullList() {
+    QFETCH(bool, start);
+    Add("at midnight", "1", "0", "0");
+    Add("late", "2", "23", "59");
+    Add("morning", "3", "8", "15", "true");
+    if (start) View()->OnFileStart();
+    const dremo::TableGeometry g = Geometry();
+    Painted();
+    View()->SetReminders(&m_recorder);
+    m_now = At(0, 0, 1, QDate(2026, 12, 23));
+    Tick();
+    QCOMPARE(m_recorder.events, QStringList());
+    QCOMPARE(View()->count, 0);
+    QVERIFY(View()->beg == nullptr);
+    QCOMPARE(View()->started, start ? 1 : 0);
+    // Erased inside its outline, nothing written.
+    QCOMPARE(FirstDifference(Grab(ViewWidget()), Expected(g, true, {})), QString());
+  }
+
+  // The new-task dialog open across midnight: no check saw 00:00. The entry
+  // typed into the dialog and confirmed after midnight belongs to the new
+  // day and must stay, to be performed at its time.
+  void entryConfirmedAfterMidnightIsKept() {
+    Add("yesterday's", "3", "12", "0", "old");
+    View()->SetReminders(&m_recorder);
+    m_now = At(23, 59, 50);
+    Tick();
+    const QDate today(2026, 12, 23);
+    ModalWatcher watcher([&](QDialog* dlg) {
+      for (QLineEdit* e : dlg->findChildren<QLineEdit*>()) {
+        const int id = e->property("dremoControlId").toInt();
+        e->setFocus();
+        if (id == IDC_BUS) e->insert("breakfast");
+        if (id == IDC_TIME) e->insert("8");
+        if (id == IDC_minute) e->insert("0");
+      }
+      if (QAbstractButton* sound = DialogButton(dlg, IDC_RADIO2)) QTest::mouseClick(sound, Qt::LeftButton);
+      m_now = At(0, 1, 10, today);
+      CloseDialog(dlg, "ok");
+    });
+    View()->OnFileNew();
+    QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
+    QCOMPARE(View()->count, 2);
+
+    m_now = At(0, 1, 12, today);
+    Tick();
+    QCOMPARE(m_recorder.events, QStringList());
+    QStringList left;
+    for (const dremo::BusinessNode* e = View()->beg; e != nullptr; e = e->next) left.append(QString::fromStdString(e->bus));
+    QEXPECT_FAIL("", "the check discards the whole list on a change of date, the new day's entry too", Abort);
+    QVERIFY2(left.contains("breakfast"), qPrintable(left.join(", ")));
+    m_now = At(8, 0, 5, today);
+    Tick();
+    QVERIFY(m_recorder.events.contains("beep"));
+  }
+
+  // ---------------------------------------------------------------------
+  // The ways
+
+  void wayChoosesTheReminder_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("performed");
+    QTest::newRow("2: beep") << "2" << QStringList{"beep"};
+    QTest::newRow("3: its command line") << "3" << QStringList{"run xterm -e top"};
+    QTest::newRow("none chosen") << "" << QStringList{};
+    QTest::newRow("4") << "4" << QStringList{};
+    QTest::newRow("1 after a blank") << " 1" << QStringList{};
+  }
+  void wayChoosesTheReminder() {
+    QFETCH(QString, way);
+    QFETCH(QStringList, performed);
+    View()->AddTask("entry", way.toStdString(), "10", "xterm -e top", "30");
+    View()->SetReminders(&m_recorder);
+    ModalWatcher watcher([](QDialog* dlg) { dlg->reject(); });
+    m_now = At(10, 30, 0);
+    Tick();
+    QCOMPARE(m_recorder.events, performed);
+    QCOMPARE(watcher.captions, QStringList());
+    QCOMPARE(View()->count, 0);
+  }
+
+  void commandLineRunsForRealOnce_data() {
+    QTest::addColumn<QString>("commandLine");  // %1: the test's folder
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("lines");  // -1: only that it exists
+    QTest::newRow("touch") << "touch %1/marker" << "marker" << -1;
+    QTest::newRow("sh -c appending to a log") << "sh -c \"echo x >> %1/log\"" << "log" << 1;
+  }
+  void commandLineRunsForRealOnce() {
+    QFETCH(QString, commandLine);
+    QFETCH(QString, file);
+    QFETCH(int, lines);
+    const QString path = m_dir->filePath(file);
+    View()->AddTask("run it", "3", "10", commandLine.arg(m_dir->path()).toStdString(), "30");
+    m_now = At(10, 30, 3);
+    Tick();
+    QCOMPARE(View()->count, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+    // The rest of the minute runs nothing more.
+    for (int s = 5; s < 60; s += 2) {
+      m_now = At(10, 30, s);
+      Tick();
+    }
+    if (lines >= 0) {
+      QTRY_COMPARE_WITH_TIMEOUT(LineCount(path), lines, 10000);
+      QTest::qWait(300);  // a second start, had there been one, would have written by now
+      QCOMPARE(LineCount(path), lines);
+    }
+  }
+
+  void realBeepReturnsAndTheEntryGoes() {
+    beep_testing::UseOutput(nullptr, nullptr);
+    Add("ring", "2", "10", "30");
+    Add("later", "2", "10", "31");
+    m_now = At(10, 30, 9);
+    Tick();
+    QVERIFY(beep_testing::LastOutcome() != beep_testing::Outcome::None);
+    QCOMPARE(View()->count, 1);
+    QCOMPARE(QString::fromStdString(View()->beg->bus), QStringLiteral("later"));
+  }
+
+  // ---------------------------------------------------------------------
+  // Start
+
+  void startSetsOneTimerThatRunsTheCheck() {
+    QCOMPARE(ViewTimers().size(), 0);
+    View()->SetReminders(&m_recorder);
+    m_now = At(10, 30, 0);
+    View()->OnFileStart();
+    QCOMPARE(timerset, 1);
+    QCOMPARE(ViewTimers().size(), 1);
+    QPointer<QTimer> timer = ViewTimers().front();
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 2000);
+    View()->OnFileStart();
+    QCOMPARE(ViewTimers().size(), 1);
+    QCOMPARE(ViewTimers().front(), timer.data());
+
+    // Its ticks perform the entry that falls due and empty the list.
+    Add("by the timer", "3", "10", "30", "true");
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.events, QStringList{QStringLiteral("run true")}, 10000);
+    QCOMPARE(View()->count, 0);
+    QCOMPARE(View()->started, 0);
+
+    // Start again: started is 1 once more, still with the one timer, so
+    // entries go in at the front.
+    View()->OnFileStart();
+    QCOMPARE(View()->started, 1);
+    QCOMPARE(ViewTimers().size(), 1);
+    QCOMPARE(ViewTimers().front(), timer.data());
+    Add("first added", "2", "11", "0");
+    Add("second added", "2", "11", "0");
+    QCOMPARE(QString::fromStdString(View()->beg->bus), QStringLiteral("second added"));
+  }
+};
+
+int main(int argc, char* argv[]) {
+  // The profile goes to a folder of the test's own.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  QApplication qapp(argc, argv);
+  AfxWinInit({});
+  ReminderTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "reminder_test.moc"
