@@ -4,7 +4,7 @@
 set -u
 
 # Without the tools the tests cannot run: status 77 marks them skipped.
-for tool in Xvfb xdpyinfo xdotool import python3; do
+for tool in Xvfb xdpyinfo xwininfo xdotool import python3 awk; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed" >&2
     exit 77
@@ -34,29 +34,23 @@ fail() {
 # Remembers a process to end on exit.
 track() { E2E_PIDS="$E2E_PIDS $1"; }
 
-# Starts Xvfb on the first free display from :90 and a window manager on it.
+# Starts Xvfb and a window manager on it. Xvfb -displayfd takes the first
+# free display number itself and tells which, so scripts that start at once
+# never share a server.
 start_display() {
-  for d in $(seq 90 140); do
-    [ -e "/tmp/.X$d-lock" ] && continue
-    [ -e "/tmp/.X11-unix/X$d" ] && continue
-    Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_TMP/xvfb-$d.log" 2>&1 &
-    local xpid=$!
-    local up=0
-    for _ in $(seq 1 100); do
-      kill -0 "$xpid" 2>/dev/null || break
-      if xdpyinfo -display ":$d" >/dev/null 2>&1; then up=1; break; fi
-      sleep 0.05
-    done
-    # Another run may have taken the number meanwhile: then ours has died.
-    if [ "$up" = 1 ] && kill -0 "$xpid" 2>/dev/null; then
-      track "$xpid"
-      export DISPLAY=":$d"
-      break
-    fi
-    kill "$xpid" 2>/dev/null
-    wait "$xpid" 2>/dev/null
+  local numfile="$E2E_TMP/display-number"
+  : >"$numfile"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+  local xpid=$!
+  track "$xpid"
+  for _ in $(seq 1 100); do
+    [ -s "$numfile" ] && break
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.05
   done
-  [ -n "${DISPLAY:-}" ] || fail "no free X display in :90 to :140"
+  [ -s "$numfile" ] || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+  export DISPLAY=":$(tr -d '[:space:]' <"$numfile")"
+  xdpyinfo >/dev/null 2>&1 || fail "cannot reach the X display $DISPLAY"
   if command -v openbox >/dev/null; then
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     track $!
@@ -123,13 +117,21 @@ focus_window() {
   sleep 0.2
 }
 
+# The client area's top-left corner of window $1 on the screen, as X and Y.
+# (Under a window manager that frames the window, xdotool's getwindowgeometry
+# adds the frame's offset a second time; xwininfo gives the true corner.)
+client_origin() {
+  local info
+  info=$(xwininfo -id "$1") || fail "no window $1"
+  X=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+}
+
 # Clicks the middle of a dialog control given in dialog units (x y cx cy),
 # in the dialog window $1, with the dialog base units 7 x 13.
 click_dialog_item() {
   local win=$1 x=$2 y=$3 cx=$4 cy=$5
-  window_geometry "$win"
-  local px=$((X + (2 * x + cx) * 7 / 8))
-  local py=$((Y + (2 * y + cy) * 13 / 16))
-  xdotool mousemove --sync "$px" "$py" click 1
+  client_origin "$win"
+  xdotool mousemove --sync $((X + (2 * x + cx) * 7 / 8)) $((Y + (2 * y + cy) * 13 / 16)) click 1
   sleep 0.1
 }

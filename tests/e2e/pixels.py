@@ -2,7 +2,11 @@
 """Reads a binary PPM grab of the main window and reports, for its view (the
 tallest white band along the right-hand edge), the view's top and height and
 the number of dark pixels in the first table row's band (view y = height / 5
-+ 20, one text line high)."""
++ 20, one text line high).
+With --columns it prints instead, for that band, the dark pixels of the
+business column, the width of the way label's ink, and the dark pixels of the
+hour and the minute columns.
+Usage: pixels.py GRAB.ppm [--columns]"""
 import sys
 
 
@@ -48,13 +52,22 @@ def main():
     view_h = bottom - top
     # The view's client area is the white band; its frame (if any) is outside.
     band_top = top + view_h // 5 + 20
-    dark = 0
-    for y in range(band_top, min(band_top + 16, bottom)):
-        for xx in range(width):
-            r, g, b = rgb(xx, y)
-            if r + g + b < 300:
-                dark += 1
-    print(top, view_h, dark)
+    band = range(band_top, min(band_top + 16, bottom))
+
+    def dark(x0, x1):
+        return [(xx, y) for y in band for xx in range(max(0, x0), min(width, x1))
+                if sum(rgb(xx, y)) < 300]
+
+    if "--columns" in sys.argv[2:]:
+        half_w = width // 2
+        col1, col3 = half_w - 250, half_w + 100
+        label = dark(half_w - 50, col3)
+        label_width = max(x for x, _ in label) - (half_w - 50) + 1 if label else 0
+        print(len(dark(col1, half_w - 50)), label_width, len(dark(col3, col3 + 80)),
+              len(dark(col3 + 80, width)))
+    else:
+        print(top, view_h, len(dark(0, width)))
 
 
-main()
+if __name__ == "__main__":
+    main()

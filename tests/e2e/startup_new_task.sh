@@ -41,6 +41,14 @@ read -r top2 view_h2 dark_after < <(python3 "$(dirname "$0")/pixels.py" "$E2E_TM
 echo "view at $top, height $view_h; dark pixels in the first row: $dark_before before, $dark_after after"
 [ "$dark_before" -eq 0 ] || fail "the first row was not empty before the entry ($dark_before dark pixels)"
 [ "$dark_after" -gt 50 ] || fail "no row appeared for the new entry ($dark_after dark pixels)"
+# Each text went into its own box and the click chose MESSAGE: the row has
+# ink in the business, hour and minute columns, and its way label is as wide
+# as "Message" (wider than "Sound", narrower than "Application").
+read -r bus_dark label_w hour_dark minute_dark < <(python3 "$(dirname "$0")/pixels.py" "$E2E_TMP/after.ppm" --columns)
+echo "row 1: business $bus_dark, label width $label_w, hour $hour_dark, minute $minute_dark"
+[ "$bus_dark" -gt 20 ] && [ "$hour_dark" -gt 10 ] && [ "$minute_dark" -gt 10 ] ||
+  fail "the typed texts did not land in their boxes (business $bus_dark, hour $hour_dark, minute $minute_dark)"
+[ "$label_w" -ge 45 ] && [ "$label_w" -le 62 ] || fail "the way label is $label_w pixels wide, not 'Message'"
 
 # File > Exit from the keyboard.
 focus_window "$main"

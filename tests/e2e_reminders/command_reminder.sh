@@ -9,7 +9,7 @@
 DREMO=$1
 . "$(dirname "$0")/../e2e/lib.sh"
 . "$(dirname "$0")/rem_lib.sh"
-rem_start_display
+start_display
 setup_app_env
 export TZ=UTC
 log="$E2E_TMP/fired.log"

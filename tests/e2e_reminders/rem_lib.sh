@@ -3,7 +3,7 @@
 # "BUSINESS" dialog, and the faked time of day.
 # Sourced after tests/e2e/lib.sh.
 
-for tool in faketime xwininfo awk; do
+for tool in faketime; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed" >&2
     exit 77
@@ -14,32 +14,6 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../e2e" && pwd)
 REM_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Screenshots are kept here when set (a folder), else only in the test's own.
 REM_SHOTS=${REM_SHOTS:-}
-
-# Starts Xvfb on a display it chooses itself and a window manager on it.
-# (start_display of the shared helpers tries numbers from :90 on; two
-# scripts that start at once can both take the same number there, since
-# each can reach the other's server before its own has given up.) Xvfb
-# -displayfd takes the first free number and tells which.
-rem_start_display() {
-  local numfile="$E2E_TMP/display-number"
-  : >"$numfile"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
-  local xpid=$!
-  track "$xpid"
-  for _ in $(seq 1 100); do
-    [ -s "$numfile" ] && break
-    kill -0 "$xpid" 2>/dev/null || break
-    sleep 0.05
-  done
-  [ -s "$numfile" ] || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
-  export DISPLAY=":$(tr -d '[:space:]' <"$numfile")"
-  xdpyinfo >/dev/null 2>&1 || fail "cannot reach the X display $DISPLAY"
-  if command -v openbox >/dev/null; then
-    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-    track $!
-    sleep 0.5
-  fi
-}
 
 # Starts the program with its clock at the moment $1 ("YYYY-MM-DD HH:MM:SS"),
 # running $2 times as fast (1 when not given); sets DREMO_PID and the
@@ -78,26 +52,6 @@ before_faked() {
   [ "$(faked_now)" -lt "$target" ] || fail "the set-up took too long: the clock has passed $1"
 }
 
-# The client area's top-left corner of window $1 on the screen, as X and Y.
-# (Under a window manager that puts a frame around the window, xdotool's
-# getwindowgeometry adds the frame's offset a second time, so the title bar's
-# height would push every click down; xwininfo gives the true corner.)
-client_origin() {
-  local info
-  info=$(xwininfo -id "$1") || fail "no window $1"
-  X=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
-}
-
-# Clicks the middle of a dialog control given in dialog units (x y cx cy) in
-# the dialog window $1, with the dialog base units 7 x 13.
-click_control() {
-  local win=$1 x=$2 y=$3 cx=$4 cy=$5
-  client_origin "$win"
-  xdotool mousemove --sync $((X + (2 * x + cx) * 7 / 8)) $((Y + (2 * y + cy) * 13 / 16)) click 1
-  sleep 0.1
-}
-
 # Adds an entry through the "BUSINESS" dialog as a user does: Ctrl+N, a click
 # into each box and typing, a click on the way's radio button, Enter.
 # add_entry MAIN TEXT HOUR MINUTE WAY [COMMAND-LINE]; WAY is message, sound
@@ -109,19 +63,19 @@ add_entry() {
   local dlg
   dlg=$(wait_window '^BUSINESS$' 10) || fail "Ctrl+N opened no 'BUSINESS' dialog"
   focus_window "$dlg"
-  click_control "$dlg" 65 12 159 28      # business text
+  click_dialog_item "$dlg" 65 12 159 28      # business text
   xdotool type --delay 20 "$text"
-  click_control "$dlg" 64 59 35 16       # hour
+  click_dialog_item "$dlg" 64 59 35 16       # hour
   xdotool type --delay 20 "$hour"
-  click_control "$dlg" 121 60 38 14      # minute
+  click_dialog_item "$dlg" 121 60 38 14      # minute
   xdotool type --delay 20 "$minute"
   case $way in
-    message) click_control "$dlg" 20 103 51 10 ;;
-    sound) click_control "$dlg" 21 118 42 10 ;;
-    application) click_control "$dlg" 19 133 63 10 ;;
+    message) click_dialog_item "$dlg" 20 103 51 10 ;;
+    sound) click_dialog_item "$dlg" 21 118 42 10 ;;
+    application) click_dialog_item "$dlg" 19 133 63 10 ;;
   esac
   if [ -n "$app" ]; then
-    click_control "$dlg" 113 156 155 14  # the command line
+    click_dialog_item "$dlg" 113 156 155 14  # the command line
     xdotool type --delay 20 "$app"
   fi
   xdotool key Return

@@ -8,28 +8,11 @@ touches: the erase outline's left column and top row, the band at y = 20 where
 "HOUR"/"MINUTE" headers stand, and the bands of table rows 1 and 2 (the
 outline's columns left out).
 Usage: table.py GRAB.ppm TOP VIEW_H"""
+import os
 import sys
 
-
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos) + 1
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    pos += 1
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        raise SystemExit("not an 8-bit binary PPM: " + path)
-    return int(fields[1]), int(fields[2]), data[pos:]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from pixels import read_ppm  # noqa: E402
 
 
 def main():
