@@ -49,4 +49,11 @@ void DueCheck::Run(TaskList& list, const ClockReading& now, DueCheckOps& ops) {
   }
 }
 
+bool DueCheck::DiscardIfNewDay(TaskList& list, const ClockReading& now) {
+  if (!hasPrevious_ || previous_.SameDate(now)) return false;
+  previous_ = now;
+  list.DiscardTasks();
+  return true;
+}
+
 }  // namespace dremo

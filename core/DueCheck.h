@@ -40,6 +40,13 @@ class DueCheck {
   // One check of the list at the reading now.
   void Run(TaskList& list, const ClockReading& now, DueCheckOps& ops);
 
+  // Before an entry is added at the reading now: when the date has changed
+  // since the previous check (no check has run since, a dialog was open over
+  // midnight), the old day's list is discarded now, as the next check would
+  // do, so that it does not take the new day's entry with it; now becomes the
+  // previous reading. Returns true when it discarded.
+  bool DiscardIfNewDay(TaskList& list, const ClockReading& now);
+
   bool HasPrevious() const { return hasPrevious_; }
   const ClockReading& Previous() const { return previous_; }
 

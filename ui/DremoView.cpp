@@ -21,6 +21,13 @@ BEGIN_MESSAGE_MAP(CDremoView, CView)
   ON_COMMAND(ID_FILE_START, OnFileStart)
 END_MESSAGE_MAP()
 
+namespace {
+// The part of a clock reading that the check compares.
+dremo::ClockReading Reading(const CTime& t) {
+  return dremo::ClockReading{t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute()};
+}
+}  // namespace
+
 CDremoView::CDremoView() {
   count = 0;
   started = 0;
@@ -87,6 +94,8 @@ void CDremoView::OnFileNew() {
   MyDlg dlg;
   InterlockedExchange(&adding, 1);
   if (dlg.DoModal() == IDOK) {
+    // A day that ended while the dialog was open ends before the new entry.
+    due.DiscardIfNewDay(*this, Reading(CTime::GetCurrentTime()));
     AddTask(dlg.bus.toStdString(), dlg.way.toStdString(), dlg.chour.toStdString(), dlg.app.toStdString(),
             dlg.cminute.toStdString());
     Invalidate(TRUE);
@@ -146,8 +155,6 @@ dremo::ReminderActions& CDremoView::Reminders() {
 void CDremoView::CheckTasks() {
   CClientDC dc(this);
   const dremo::TableGeometry g = GetTableGeometry();
-  const CTime now = CTime::GetCurrentTime();
-  const dremo::ClockReading reading{now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute()};
   ViewCheckOps ops(*this, dc, g);
-  due.Run(*this, reading, ops);
+  due.Run(*this, Reading(CTime::GetCurrentTime()), ops);
 }

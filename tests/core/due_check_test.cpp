@@ -246,6 +246,30 @@ TEST_F(DueCheckTest, CheckAfterASkippedMinutePerformsItsEntry) {
   EXPECT_EQ(list.started, 0);
 }
 
+// An entry added after midnight, when no check has run since the day before
+// (the new-task dialog was open over midnight), belongs to the new day: the
+// old day's list ends before it is added, and the next check keeps it.
+TEST_F(DueCheckTest, EntryAddedOnANewDayOutlivesTheOldDaysList) {
+  Add("yesterday", "12", "0");
+  Run(At(23, 58, 22));
+  EXPECT_TRUE(check.DiscardIfNewDay(list, At(0, 1, 23)));
+  EXPECT_EQ(list.count, 0);
+  Add("breakfast", "8", "0");
+  EXPECT_EQ(Run(At(0, 2, 23)), Events{});
+  EXPECT_EQ(Buses(list), std::vector<std::string>{"breakfast"});
+  EXPECT_EQ(Run(At(8, 0, 23)), (Events{"fire breakfast", "redraw "}));
+}
+
+TEST_F(DueCheckTest, AddOnTheSameDayOrBeforeAnyCheckDiscardsNothing) {
+  Add("A", "12", "0");
+  EXPECT_FALSE(check.DiscardIfNewDay(list, At(23, 0, 22)));  // no check yet
+  Run(At(10, 0, 22));
+  EXPECT_FALSE(check.DiscardIfNewDay(list, At(10, 5, 22)));
+  EXPECT_EQ(Buses(list), std::vector<std::string>{"A"});
+  // The previous reading stays: the minutes since it are still caught up.
+  EXPECT_EQ(check.Previous().minute, 0);
+}
+
 TEST(TickGuard, AddingHoldsTheTick) {
   TickGuard guard;
   int checks = 0;

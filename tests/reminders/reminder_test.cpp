@@ -527,15 +527,15 @@ class ReminderTest : public QObject {
     });
     View()->OnFileNew();
     QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
-    QCOMPARE(View()->count, 2);
+    // Yesterday's list ended with its day, before the new entry came.
+    QCOMPARE(View()->count, 1);
 
     m_now = At(0, 1, 12, today);
     Tick();
     QCOMPARE(m_recorder.events, QStringList());
     QStringList left;
     for (const dremo::BusinessNode* e = View()->beg; e != nullptr; e = e->next) left.append(QString::fromStdString(e->bus));
-    QEXPECT_FAIL("", "the check discards the whole list on a change of date, the new day's entry too", Abort);
-    QVERIFY2(left.contains("breakfast"), qPrintable(left.join(", ")));
+    QCOMPARE(left, QStringList{QStringLiteral("breakfast")});
     m_now = At(8, 0, 5, today);
     Tick();
     QVERIFY(m_recorder.events.contains("beep"));
