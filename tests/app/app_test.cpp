@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,36 +24,21 @@
 #include "MainFrm.h"
 #include "Resources.h"
 #include "Time.h"
-#include "app_test_util.h"
+#include "app_session.h"
+#include "modal.h"
+#include "profile.h"
+#include "stderr_capture.h"
+
+using namespace support;
 
 namespace {
 
-const char kOrganisation[] = "Local AppWizard-Generated Applications";
-
 bool RunningAsRoot() { return ::geteuid() == 0; }
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 void WriteFile(const QString& path, const QByteArray& data) {
   QFile f(path);
   QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
   f.write(data);
-}
-
-// The recent-file list as the profile holds it, File1 first.
-QStringList ProfileRecentFiles() {
-  QSettings s(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation),
-              QStringLiteral("dremo"));
-  s.beginGroup(QStringLiteral("Recent File List"));
-  QStringList list;
-  for (int i = 1; i <= 16; ++i) {
-    const QString v = s.value(QStringLiteral("File%1").arg(i)).toString();
-    if (!v.isEmpty()) list.append(v);
-  }
-  return list;
 }
 
 }  // namespace
@@ -63,38 +47,14 @@ class AppTest : public QObject {
   Q_OBJECT
 
  private:
-  CWinApp* App() { return AfxGetApp(); }
-  BOOL Start(const QStringList& args = {}) {
-    App()->m_arguments = args;
-    return App()->InitInstance();
-  }
   CSingleDocTemplate* Template() {
     if (App()->m_pDocManager == nullptr || App()->m_pDocManager->GetTemplates().size() != 1) return nullptr;
     CDocTemplate* t = App()->m_pDocManager->GetTemplates().front();
     return t->IsKindOf(RUNTIME_CLASS(CSingleDocTemplate)) ? static_cast<CSingleDocTemplate*>(t) : nullptr;
   }
-  CFrameWnd* Frame() {
-    CWnd* w = AfxGetMainWnd();
-    return w != nullptr && w->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(w) : nullptr;
-  }
-  CDremoView* View() {
-    CFrameWnd* f = Frame();
-    CView* v = f != nullptr ? f->GetActiveView() : nullptr;
-    return v != nullptr && v->IsKindOf(RUNTIME_CLASS(CDremoView)) ? static_cast<CDremoView*>(v) : nullptr;
-  }
+  // The template's one document (not the view's), to check the two agree.
   CDocument* Document() { return Template() != nullptr ? Template()->m_pOnlyDoc : nullptr; }
   QString WindowTitle() { return Frame() != nullptr ? Frame()->GetSafeHwnd()->windowTitle() : QString(); }
-  // Lets pending events and deletions run. Closing the main window ends the
-  // application's loop; outside a running loop that leaves Qt's "quit now"
-  // mark set, which would make every later dialog return at once, so a short
-  // run of the application's own loop (which clears the mark) follows.
-  static void Settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
   static int MainWindowsAlive() {
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<QMainWindow*>(w) != nullptr;
@@ -105,18 +65,13 @@ class AppTest : public QObject {
 
  private slots:
   void init() {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation),
-              QStringLiteral("dremo"))
-        .clear();
+    ClearProfile();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
   }
 
   void cleanup() {
-    App()->CloseAllDocuments(TRUE);
-    Settle();
-    delete App()->m_pDocManager;
-    App()->m_pDocManager = nullptr;
+    Shutdown();
     QCOMPARE(AfxGetMainWnd(), nullptr);
     QCOMPARE(MainWindowsAlive(), 0);
     res::SetScriptPath(QString());
@@ -133,8 +88,8 @@ class AppTest : public QObject {
     QCOMPARE(t->GetDocuments().size(), size_t(1));
     CDocument* doc = Document();
     QVERIFY(doc->IsKindOf(RUNTIME_CLASS(CDremoDoc)));
-    QVERIFY(Frame() != nullptr);
-    QVERIFY(Frame()->IsKindOf(RUNTIME_CLASS(CMainFrame)));
+    QVERIFY(AfxGetMainWnd() != nullptr);
+    QVERIFY(AfxGetMainWnd()->IsKindOf(RUNTIME_CLASS(CMainFrame)));
     QCOMPARE(MainWindowsAlive(), 1);
     QVERIFY(Frame()->GetSafeHwnd()->isVisible());
     QVERIFY(View() != nullptr);
@@ -149,19 +104,12 @@ class AppTest : public QObject {
     QVERIFY(ProfileRecentFiles().isEmpty());
 
     // Ctrl+N from now on is the view's: the new-task dialog, not a new document.
-    bool sawBusiness = false;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible() && d->windowTitle() == "BUSINESS") {
-          sawBusiness = true;
-          d->reject();
-        }
-    });
-    closer.start(10);
-    QVERIFY(Frame()->OnCmdMsg(ID_FILE_NEW, CN_COMMAND));
-    closer.stop();
-    QVERIFY(sawBusiness);
+    {
+      DialogDriver closer(QStringLiteral("BUSINESS"), [](QDialog* d) { d->reject(); });
+      QVERIFY(Frame()->OnCmdMsg(ID_FILE_NEW, CN_COMMAND));
+      QVERIFY(closer.ran());
+      QVERIFY(!closer.stuck());
+    }
     QCOMPARE(Document(), doc);
     QCOMPARE(View()->count, 0);
   }
@@ -439,29 +387,21 @@ class AppTest : public QObject {
 
   void aboutBoxShowsTheVersionOverTheMainWindow() {
     QVERIFY(Start());
-    bool seen = false;
     QString text;
     bool hasIcon = false;
     QWidget* parent = nullptr;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* d = qobject_cast<QDialog*>(w);
-        if (d == nullptr || !d->isVisible() || d->windowTitle() != "About dremo") continue;
-        seen = true;
-        parent = d->parentWidget();
-        for (QLabel* l : d->findChildren<QLabel*>()) {
-          if (!l->text().isEmpty()) text = l->text();
-          if (!l->pixmap().isNull()) hasIcon = true;
-        }
-        d->reject();
+    DialogDriver closer(QStringLiteral("About dremo"), [&](QDialog* d) {
+      parent = d->parentWidget();
+      for (QLabel* l : d->findChildren<QLabel*>()) {
+        if (!l->text().isEmpty()) text = l->text();
+        if (!l->pixmap().isNull()) hasIcon = true;
       }
+      d->reject();
     });
-    closer.start(10);
     View()->AddTask("tea", "2", "16", "", "05");
     QVERIFY(Frame()->OnCmdMsg(ID_APP_ABOUT, CN_COMMAND));
-    closer.stop();
-    QVERIFY(seen);
+    QVERIFY(closer.ran());
+    QVERIFY(!closer.stuck());
     QCOMPARE(parent, Frame()->GetSafeHwnd());
     QCOMPARE(text, QStringLiteral("dremo Version 1.0"));
     QVERIFY(hasIcon);
@@ -503,14 +443,6 @@ class AppTest : public QObject {
   }
 };
 
-int main(int argc, char* argv[]) {
-  // The profile goes to a folder of the test's own.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-  QApplication qapp(argc, argv);
-  AfxWinInit({});
-  AppTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunInProcess<AppTest>(argc, argv); }
 
 #include "app_test.moc"

@@ -24,53 +24,18 @@
 #include <functional>
 #include <memory>
 
+#include "modal.h"
+
 namespace {
 
 // Runs `action` on the modal dialog as soon as it is shown and active. The
 // action is meant to end the dialog; one that is still open when the action
 // returns, or long after, is closed from outside so that the test fails
 // instead of hanging.
-class OnModal {
+class OnModal : public support::DialogDriver {
  public:
-  explicit OnModal(std::function<void(QDialog*)> action) : m_action(std::move(action)) {
-    QObject::connect(&m_poll, &QTimer::timeout, [this] { Poll(); });
-    m_poll.start(5);
-    m_watchdog.setSingleShot(true);
-    QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
-      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        m_stuck = true;
-        d->done(-2);
-      }
-    });
-    m_watchdog.start(15000);
-  }
-  bool ran() const { return m_ran; }
-  bool stuck() const { return m_stuck; }
-
- private:
-  void Poll() {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (d == nullptr || !d->isVisible()) return;
-    if (!d->isActiveWindow()) {
-      d->activateWindow();
-      return;
-    }
-    m_poll.stop();
-    m_ran = true;
-    QPointer<QDialog> guard(d);
-    m_action(d);
-    // An action that stopped early (a failed check) left the dialog open.
-    if (guard && guard->isVisible()) {
-      m_stuck = true;
-      guard->done(-2);
-    }
-  }
-
-  std::function<void(QDialog*)> m_action;
-  QTimer m_poll;
-  QTimer m_watchdog;
-  bool m_ran = false;
-  bool m_stuck = false;
+  explicit OnModal(std::function<void(QDialog*)> action)
+      : DialogDriver(std::move(action), {QString(), /*waitUntilActive=*/true, /*watchdogMs=*/15000}) {}
 };
 
 // Types text as a keyboard would: one key event per character, a character

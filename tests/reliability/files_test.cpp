@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -25,14 +24,13 @@
 #include <unistd.h>
 
 #include "AfxRes.h"
-#include "app_test_util.h"
+#include "profile.h"
 #include "reliability_util.h"
+#include "stderr_capture.h"
 
 using namespace rel;
 
 namespace {
-
-const char kOrganisation[] = "Local AppWizard-Generated Applications";
 
 QAbstractButton* ToolbarButton(UINT id) {
   CToolBar* bar = Frame()->GetToolBar();
@@ -41,18 +39,6 @@ QAbstractButton* ToolbarButton(UINT id) {
       return qobject_cast<QAbstractButton*>(bar->GetToolBarCtrl()->widgetForAction(bar->GetItemAction(i)));
   }
   return nullptr;
-}
-
-QStringList ProfileRecentFiles() {
-  QSettings s(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation),
-              QStringLiteral("dremo"));
-  s.beginGroup(QStringLiteral("Recent File List"));
-  QStringList list;
-  for (int i = 1; i <= 16; ++i) {
-    const QString v = s.value(QStringLiteral("File%1").arg(i)).toString();
-    if (!v.isEmpty()) list.append(v);
-  }
-  return list;
 }
 
 // Bytes this process has read through read() and its kin so far.
@@ -70,11 +56,6 @@ int OpenError(const char* path, int flags) {
   if (fd < 0) return errno;
   ::close(fd);
   return 0;
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 // Should the program's open of a FIFO block, this frees it after a while by
@@ -174,9 +155,7 @@ class FilesTest : public QObject {
 
  private slots:
   void init() {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation),
-              QStringLiteral("dremo"))
-        .clear();
+    ClearProfile();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     // A clock at which nothing is due, and reminders that only count, for
@@ -324,14 +303,6 @@ class FilesTest : public QObject {
   }
 };
 
-int main(int argc, char* argv[]) {
-  // The profile goes to a folder of the test's own.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-  QApplication qapp(argc, argv);
-  AfxWinInit({});
-  FilesTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunInProcess<FilesTest>(argc, argv); }
 
 #include "files_test.moc"

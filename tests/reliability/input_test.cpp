@@ -132,8 +132,8 @@ class InputTest : public QObject {
       QTest::mouseClick(Control<QAbstractButton>(d, IDOK), Qt::LeftButton);
     });
     QVERIFY(Frame()->OnCmdMsg(ID_FILE_NEW, CN_COMMAND));
-    QVERIFY(driver.ran);
-    QVERIFY(!driver.stuck);
+    QVERIFY(driver.ran());
+    QVERIFY(!driver.stuck());
     QCOMPARE(adding, 0);
 
     // The boxes took what was entered (the business box: what it is said to hold).
@@ -190,7 +190,7 @@ class InputTest : public QObject {
     clock.start();
     QVERIFY(Frame()->OnCmdMsg(ID_FILE_NEW, CN_COMMAND));
     dialogMs = clock.elapsed();
-    QVERIFY(driver.ran && !driver.stuck);
+    QVERIFY(driver.ran() && !driver.stuck());
     QCOMPARE(View()->count, 1);
     QVERIFY(View()->beg->bus == Utf8(text));
     QCOMPARE(View()->beg->hour, 10);
@@ -221,14 +221,6 @@ class InputTest : public QObject {
   }
 };
 
-int main(int argc, char* argv[]) {
-  // The profile goes to a folder of the test's own.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-  QApplication qapp(argc, argv);
-  AfxWinInit({});
-  InputTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunInProcess<InputTest>(argc, argv); }
 
 #include "input_test.moc"

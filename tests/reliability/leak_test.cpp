@@ -192,14 +192,6 @@ class LeakTest : public QObject {
   }
 };
 
-int main(int argc, char* argv[]) {
-  // The profile goes to a folder of the test's own.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-  QApplication qapp(argc, argv);
-  AfxWinInit({});
-  LeakTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunInProcess<LeakTest>(argc, argv); }
 
 #include "leak_test.moc"

@@ -25,7 +25,12 @@
 #include "MainFrm.h"
 #include "Time.h"
 #include "View.h"
+#include "app_session.h"
+#include "modal.h"
 #include "resource.h"
+#include "table_image.h"
+
+using namespace support;
 
 namespace {
 
@@ -38,8 +43,6 @@ QDateTime At(int h, int m, int s, QDate day = QDate(2026, 12, 22)) {
 
 // One timer tick, as the reminder timer delivers it.
 void Tick() { TimerProc(nullptr, WM_TIMER, 1, 0); }
-
-QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // Records the reminders instead of performing them; onEvent (when set) runs
 // inside each one, while the check that fired it stands still.
@@ -61,41 +64,11 @@ class Recorder : public dremo::ReminderActions {
   }
 };
 
-// While it lives, hands every modal dialog that comes up to act (which must
-// end it), once, and records its caption.
-class ModalWatcher : public QObject {
- public:
-  explicit ModalWatcher(std::function<void(QDialog*)> act) : m_act(std::move(act)) {
-    connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });
-    m_timer.start(5);
-  }
-  QStringList captions;
-
- private:
-  void Poll() {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dlg == nullptr || !dlg->isVisible() || m_seen.contains(dlg)) return;
-    m_seen.append(dlg);
-    captions.append(dlg->windowTitle());
-    m_act(dlg);
-  }
-  std::function<void(QDialog*)> m_act;
-  QList<QPointer<QDialog>> m_seen;
-  QTimer m_timer;
-};
-
-QAbstractButton* DialogButton(QDialog* dlg, int id) {
-  for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>()) {
-    if (b->property("dremoControlId").toInt() == id) return b;
-  }
-  return nullptr;
-}
-
 // Ends a dialog the way a user does: "ok", "cancel" (its buttons), "enter",
 // "escape" (its keys) or "close" (its close box).
 void CloseDialog(QDialog* dlg, const QString& how) {
   if (how == "ok" || how == "cancel") {
-    QAbstractButton* b = DialogButton(dlg, how == "ok" ? IDOK : IDCANCEL);
+    QAbstractButton* b = Control<QAbstractButton>(dlg, how == "ok" ? IDOK : IDCANCEL);
     if (b != nullptr) QTest::mouseClick(b, Qt::LeftButton);
   } else if (how == "enter") {
     QTest::keyClick(dlg, Qt::Key_Return);
@@ -107,66 +80,18 @@ void CloseDialog(QDialog* dlg, const QString& how) {
   if (dlg->isVisible()) dlg->reject();  // never leave a test hanging on it
 }
 
-struct Placed {
-  QString text;
-  int x;
-  int y;
-};
+using Row = RowTexts;
 
-struct Row {
-  QString bus, label, hour, minute;
-};
-
-// The four headers and the rows as the table places them.
+// The four headers and the rows where the view's geometry puts the columns.
 QList<Placed> Table(const dremo::TableGeometry& g, const QList<Row>& rows) {
-  QList<Placed> out = {
-      {"BUSINESS", g.col1, 20}, {"WORK", g.halfW - 40, 20}, {"HOUR", g.col3 - 10, 20}, {"MINUTE", g.col3 + 70, 20}};
-  int y = g.fifthH;
-  for (const Row& r : rows) {
-    y += 20;
-    out.append({r.bus, g.col1, y});
-    if (!r.label.isEmpty()) out.append({r.label, g.halfW - 50, y});
-    out.append({r.hour, g.col3, y});
-    out.append({r.minute, g.col3 + 80, y});
-  }
-  return out;
+  return TableFor(Columns{g.halfW, g.fifthH, g.col1, g.col3}, rows);
 }
 
-// What the view should show, drawn with plain Qt: when outlined, the erase
-// rectangle's black outline from (0, 0) to (right - 1, bottom - 1); then each
-// text with its top-left corner at (x, y), black in a white cell.
+// What the view should show: when outlined, the erase rectangle's black
+// outline from (0, 0) to (right - 1, bottom - 1), then the texts.
 QImage Expected(const dremo::TableGeometry& g, bool outlined, const QList<Placed>& texts) {
-  QImage img(QSize(kViewW, kViewH), QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter p(&img);
-  if (outlined) {
-    const int r = g.EraseRight() - 1, b = g.EraseBottom() - 1;
-    p.setPen(Qt::black);
-    p.drawLine(0, 0, r, 0);
-    p.drawLine(0, b, r, b);
-    p.drawLine(0, 0, 0, b);
-    p.drawLine(r, 0, r, b);
-  }
-  p.setFont(QGuiApplication::font());
-  p.setPen(Qt::black);
-  p.setLayoutDirection(Qt::LeftToRight);
-  const QFontMetrics fm(p.font());
-  for (const Placed& t : texts) {
-    p.fillRect(QRect(t.x, t.y, fm.horizontalAdvance(t.text), fm.height()), Qt::white);
-    p.drawText(QPoint(t.x, t.y + fm.ascent()), t.text);
-  }
-  return img;
-}
-
-QString FirstDifference(const QImage& got, const QImage& want) {
-  if (got.size() != want.size()) return QStringLiteral("sizes differ");
-  for (int y = 0; y < got.height(); ++y) {
-    for (int x = 0; x < got.width(); ++x) {
-      if ((got.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF))
-        return QStringLiteral("first difference at (%1, %2)").arg(x).arg(y);
-    }
-  }
-  return QString();
+  return support::Expected(QSize(kViewW, kViewH), texts,
+                           outlined ? QRect(0, 0, g.EraseRight(), g.EraseBottom()) : QRect());
 }
 
 // The number of pixels darker than mid grey inside area.
@@ -200,16 +125,6 @@ class ReminderTest : public QObject {
   Q_OBJECT
 
  private:
-  CMainFrame* Frame() {
-    CWnd* w = AfxGetMainWnd();
-    return w != nullptr && w->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(w) : nullptr;
-  }
-  QMainWindow* Window() { return Frame()->GetMainWindow(); }
-  CDremoView* View() {
-    CView* v = Frame() != nullptr ? Frame()->GetActiveView() : nullptr;
-    return v != nullptr && v->IsKindOf(RUNTIME_CLASS(CDremoView)) ? static_cast<CDremoView*>(v) : nullptr;
-  }
-  QWidget* ViewWidget() { return View()->GetSafeHwnd(); }
   dremo::TableGeometry Geometry() { return View()->GetTableGeometry(); }
   QList<QTimer*> ViewTimers() { return ViewWidget()->findChildren<QTimer*>(); }
   void Add(const char* bus, const char* way, const char* hour, const char* minute, const std::string& app = "") {
@@ -220,18 +135,6 @@ class ReminderTest : public QObject {
     View()->Invalidate(TRUE);
     return Grab(ViewWidget());
   }
-  // Lets pending events and deletions run. Closing the main window ends the
-  // application's loop; outside a running loop that would leave Qt's "quit
-  // now" mark set and make every later dialog return at once, so a short run
-  // of the application's own loop (which clears the mark) follows.
-  static void Settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
   QDateTime m_now;
   Recorder m_recorder;
   std::unique_ptr<QTemporaryDir> m_dir;
@@ -248,24 +151,16 @@ class ReminderTest : public QObject {
     m_recorder = Recorder();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    AfxGetApp()->m_arguments = QStringList();
-    QVERIFY(AfxGetApp()->InitInstance());
+    QVERIFY(Start());
     QVERIFY(View() != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(Window()));
-    for (int i = 0; i < 3 && ViewWidget()->size() != QSize(kViewW, kViewH); ++i) {
-      Window()->resize(Window()->size() + (QSize(kViewW, kViewH) - ViewWidget()->size()));
-      QCoreApplication::processEvents();
-    }
-    QCOMPARE(ViewWidget()->size(), QSize(kViewW, kViewH));
+    QVERIFY(SetViewSize(kViewW, kViewH));
     QCOMPARE(View()->count, 0);
   }
 
   void cleanup() {
     if (View() != nullptr) View()->SetReminders(nullptr);
-    AfxGetApp()->CloseAllDocuments(TRUE);
-    Settle();
-    delete AfxGetApp()->m_pDocManager;
-    AfxGetApp()->m_pDocManager = nullptr;
+    Shutdown();
     QCOMPARE(AfxGetMainWnd(), nullptr);
     CTime::SetClockForTesting({});
   }
@@ -521,7 +416,7 @@ class ReminderTest : public QObject {
         if (id == IDC_TIME) e->insert("8");
         if (id == IDC_minute) e->insert("0");
       }
-      if (QAbstractButton* sound = DialogButton(dlg, IDC_RADIO2)) QTest::mouseClick(sound, Qt::LeftButton);
+      if (QAbstractButton* sound = Control<QAbstractButton>(dlg, IDC_RADIO2)) QTest::mouseClick(sound, Qt::LeftButton);
       m_now = At(0, 1, 10, today);
       CloseDialog(dlg, "ok");
     });
@@ -641,14 +536,6 @@ class ReminderTest : public QObject {
   }
 };
 
-int main(int argc, char* argv[]) {
-  // The profile goes to a folder of the test's own.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-  QApplication qapp(argc, argv);
-  AfxWinInit({});
-  ReminderTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunInProcess<ReminderTest>(argc, argv); }
 
 #include "reminder_test.moc"

@@ -37,67 +37,15 @@
 #include "MainFrm.h"
 #include "Resources.h"
 #include "View.h"
-#include "app_test_util.h"
+#include "app_session.h"
+#include "modal.h"
 #include "resource.h"
+#include "stderr_capture.h"
+#include "table_image.h"
+
+using namespace support;
 
 namespace {
-
-// While it lives, hands every modal dialog that comes up to act (which must
-// end it) and records its caption and the value of `adding` at that moment.
-class ModalWatcher : public QObject {
- public:
-  explicit ModalWatcher(std::function<void(QDialog*)> act) : m_act(std::move(act)) {
-    connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });
-    m_timer.start(5);
-  }
-  QStringList captions;
-  QList<LONG> addingWhileOpen;
-
- private:
-  void Poll() {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dlg == nullptr || !dlg->isVisible() || m_seen.contains(dlg)) return;
-    m_seen.append(dlg);
-    captions.append(dlg->windowTitle());
-    addingWhileOpen.append(adding);
-    m_act(dlg);
-  }
-  std::function<void(QDialog*)> m_act;
-  QList<QPointer<QDialog>> m_seen;
-  QTimer m_timer;
-};
-
-template <class T>
-T* Control(QDialog* dlg, int id) {
-  for (T* w : dlg->findChildren<T*>()) {
-    if (w->property("dremoControlId").toInt() == id) return w;
-  }
-  return nullptr;
-}
-
-struct Placed {
-  QString text;
-  int x;
-  int y;
-};
-
-// What the table should show, drawn here with plain Qt: each text's top-left
-// corner at (x, y) in the application font, black in a white cell as wide
-// as the text and as high as the font.
-QImage Expected(QSize size, const QList<Placed>& texts) {
-  QImage img(size, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter p(&img);
-  p.setFont(QGuiApplication::font());
-  p.setPen(Qt::black);
-  p.setLayoutDirection(Qt::LeftToRight);
-  const QFontMetrics fm(p.font());
-  for (const Placed& t : texts) {
-    p.fillRect(QRect(t.x, t.y, fm.horizontalAdvance(t.text), fm.height()), Qt::white);
-    p.drawText(QPoint(t.x, t.y + fm.ascent()), t.text);
-  }
-  return img;
-}
 
 // The bounding box of the pixels darker than mid grey inside area.
 QRect DarkBox(const QImage& img, const QRect& area) {
@@ -111,41 +59,12 @@ QRect DarkBox(const QImage& img, const QRect& area) {
   return box;
 }
 
-QString FirstDifference(const QImage& got, const QImage& want) {
-  if (got.size() != want.size()) return QStringLiteral("sizes differ");
-  for (int y = 0; y < got.height(); ++y) {
-    for (int x = 0; x < got.width(); ++x) {
-      if ((got.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF))
-        return QStringLiteral("first difference at (%1, %2)").arg(x).arg(y);
-    }
-  }
-  return QString();
-}
-
-QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
 }  // namespace
 
 class ViewTest : public QObject {
   Q_OBJECT
 
  private:
-  CWinApp* App() { return AfxGetApp(); }
-  BOOL Start() {
-    App()->m_arguments = QStringList();
-    return App()->InitInstance();
-  }
-  CMainFrame* Frame() {
-    CWnd* w = AfxGetMainWnd();
-    return w != nullptr && w->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(w) : nullptr;
-  }
-  QMainWindow* Window() { return Frame()->GetMainWindow(); }
-  CDremoView* View() {
-    CView* v = Frame() != nullptr ? Frame()->GetActiveView() : nullptr;
-    return v != nullptr && v->IsKindOf(RUNTIME_CLASS(CDremoView)) ? static_cast<CDremoView*>(v) : nullptr;
-  }
-  QWidget* ViewWidget() { return View()->GetSafeHwnd(); }
-  CDocument* Document() { return View()->m_pDocument; }
   QToolBar* Bar() { return Frame()->GetToolBar()->GetToolBarCtrl(); }
   // The toolbar's button for item index (separators count).
   QAbstractButton* Button(int index) {
@@ -163,21 +82,9 @@ class ViewTest : public QObject {
   }
   QMenu* FileMenu() { return Window()->menuBar()->actions().at(0)->menu(); }
   CString MessagePane() { return Frame()->GetMessageText(); }
-  static void Settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
   void Activate() {
     Window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Window()));
-  }
-  // Sizes the window so that the view's client area is w x h.
-  void SetViewSize(int w, int h) {
-    for (int i = 0; i < 3 && ViewWidget()->size() != QSize(w, h); ++i) {
-      Window()->resize(Window()->size() + (QSize(w, h) - ViewWidget()->size()));
-      Settle();
-    }
-    QCOMPARE(ViewWidget()->size(), QSize(w, h));
   }
   void Add(const char* bus, const char* way, const char* hour, const char* minute) {
     View()->AddTask(bus, way, hour, "", minute);
@@ -235,7 +142,7 @@ class ViewTest : public QObject {
     }
     state.replace(words, 8, packed);
     QVERIFY(Window()->restoreState(state));
-    Settle();
+    ProcessPending();
   }
 
   QTemporaryDir m_dir;
@@ -252,14 +159,10 @@ class ViewTest : public QObject {
   }
 
   void cleanup() {
-    App()->CloseAllDocuments(TRUE);
-    Settle();
-    delete App()->m_pDocManager;
-    App()->m_pDocManager = nullptr;
+    Shutdown();
     res::SetScriptPath(QString());
     QCOMPARE(AfxGetMainWnd(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(qobject_cast<QMainWindow*>(w) == nullptr);
-    adding = 0;
   }
 
   // ---------------------------------------------------------------------
@@ -277,7 +180,11 @@ class ViewTest : public QObject {
     const QString title = Window()->windowTitle();
     QCOMPARE(title, QStringLiteral("Untitled - dremo"));
     Add("kept", "1", "1", "2");
-    ModalWatcher watcher([](QDialog* d) { d->reject(); });
+    QList<LONG> addingWhileOpen;
+    ModalWatcher watcher([&](QDialog* d) {
+      addingWhileOpen.append(adding);
+      d->reject();
+    });
     if (from == "key") {
       Activate();
       QTest::keyClick(Window(), Qt::Key_N, Qt::ControlModifier);
@@ -290,7 +197,7 @@ class ViewTest : public QObject {
       QTest::mouseClick(Button(0), Qt::LeftButton);
     }
     QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
-    QCOMPARE(watcher.addingWhileOpen, QList<LONG>{1});
+    QCOMPARE(addingWhileOpen, QList<LONG>{1});
     QCOMPARE(adding, 0);
     QCOMPARE(Document(), doc);
     QCOMPARE(Document()->GetTitle(), QStringLiteral("Untitled"));
@@ -338,7 +245,9 @@ class ViewTest : public QObject {
     Add("first", "1", "7", "8");
     const QString bus = QStringLiteral("Zahnarzt — Ärztehaus, 2. Stock");
     QString problem;
+    QList<LONG> addingWhileOpen;
     ModalWatcher watcher([&](QDialog* d) {
+      addingWhileOpen.append(adding);
       const std::pair<int, QString> texts[] = {
           {IDC_BUS, bus}, {IDC_TIME, "10:30"}, {ID_WAY, "xterm -e top"}, {IDC_minute, " 5x"}};
       for (const auto& [id, text] : texts) {
@@ -364,7 +273,7 @@ class ViewTest : public QObject {
     View()->OnFileNew();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
-    QCOMPARE(watcher.addingWhileOpen, QList<LONG>{1});
+    QCOMPARE(addingWhileOpen, QList<LONG>{1});
     QCOMPARE(adding, 0);
     QCOMPARE(View()->started, 0);
     if (!added) {
@@ -383,16 +292,13 @@ class ViewTest : public QObject {
     QCOMPARE(e->hour, 10);
     QCOMPARE(e->minute, 5);
     // The next paint shows it.
-    SetViewSize(800, 600);
+    QVERIFY(SetViewSize(800, 600));
     QCOMPARE(FirstDifference(Grab(ViewWidget()), Expected(QSize(800, 600), TablePlacements())), QString());
   }
 
   void newWithoutItsDialogAddsNothing() {
     // The program's resources without the "BUSINESS" template: DoModal fails.
-    App()->CloseAllDocuments(TRUE);
-    Settle();
-    delete App()->m_pDocManager;
-    App()->m_pDocManager = nullptr;
+    Shutdown();
     UseScript([](QJsonObject& script) {
       QJsonArray kept;
       for (const QJsonValue& v : script.value("dialogs").toArray())
@@ -485,7 +391,7 @@ class ViewTest : public QObject {
         {Qt::Key_F6, Qt::NoModifier},          {Qt::Key_F6, Qt::ShiftModifier},
     };
     for (const auto& [key, mods] : keys) QTest::keyClick(Window(), key, mods);
-    Settle();
+    ProcessPending();
     QCOMPARE(watcher.captions, QStringList());
     QCOMPARE(View()->count, 1);
     QCOMPARE(Frame(), AfxGetMainWnd());
@@ -544,7 +450,7 @@ class ViewTest : public QObject {
     QCOMPARE(bar->allowedAreas(), Qt::AllToolBarAreas);
 
     Window()->addToolBar(Qt::LeftToolBarArea, bar);
-    Settle();
+    ProcessPending();
     QCOMPARE(Window()->toolBarArea(bar), Qt::LeftToolBarArea);
     QCOMPARE(bar->orientation(), Qt::Vertical);
     {
@@ -599,7 +505,7 @@ class ViewTest : public QObject {
     }
     QVERIFY2(err.contains(trace), qPrintable(err));
     if (trace.contains("toolbar")) QVERIFY(!err.contains("status bar"));
-    Settle();
+    ProcessPending();
     QCOMPARE(AfxGetMainWnd(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
       QVERIFY(qobject_cast<QMainWindow*>(w) == nullptr || !w->isVisible());
@@ -622,7 +528,7 @@ class ViewTest : public QObject {
     Add("Backup", "3", "18", "00");
     Add("No way", " 1", "ten", "");
     View()->Invalidate(TRUE);
-    SetViewSize(width, height);
+    QVERIFY(SetViewSize(width, height));
     const int halfW = width / 2, fifthH = height / 5, col1 = halfW - 250, col3 = halfW + 100;
     const QList<Placed> want = {
         {"BUSINESS", col1, 20},
@@ -663,7 +569,7 @@ class ViewTest : public QObject {
   }
 
   void laterTextsCoverWhatRunsIntoTheirColumn() {
-    SetViewSize(800, 600);
+    QVERIFY(SetViewSize(800, 600));
     Add("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", "1", "10", "30");
     View()->Invalidate(TRUE);
     const QList<Placed> want = TablePlacements();
@@ -673,7 +579,7 @@ class ViewTest : public QObject {
   }
 
   void redrawOfAnEmptiedList() {
-    SetViewSize(801, 603);
+    QVERIFY(SetViewSize(801, 603));
     Add("only", "1", "1", "1");
     View()->Invalidate(TRUE);
     Grab(ViewWidget());
@@ -683,16 +589,8 @@ class ViewTest : public QObject {
       CClientDC dc(View());
       View()->RedrawTable(dc, g);
     }
-    QImage want = Expected(QSize(801, 603), {{"LIST  IS EMPTY!", g.col1, 20}});
-    {
-      // The erase rectangle: a black outline from (0, 0) to (799, 599).
-      QPainter p(&want);
-      p.setPen(Qt::black);
-      p.drawLine(0, 0, 799, 0);
-      p.drawLine(0, 599, 799, 599);
-      p.drawLine(0, 0, 0, 599);
-      p.drawLine(799, 0, 799, 599);
-    }
+    // The erase rectangle: a black outline from (0, 0) to (799, 599).
+    const QImage want = Expected(QSize(801, 603), {{"LIST  IS EMPTY!", g.col1, 20}}, QRect(0, 0, 800, 600));
     QCOMPARE(FirstDifference(Grab(ViewWidget()), want), QString());
     QCOMPARE(QColor(Grab(ViewWidget()).pixel(800, 300)), QColor(Qt::white));  // outside the rectangle
 
@@ -718,7 +616,7 @@ class ViewTest : public QObject {
   void longTextsShowTheirVisibleStart() {
     QFETCH(QString, text);
     QFETCH(int, drawn);
-    SetViewSize(800, 600);
+    QVERIFY(SetViewSize(800, 600));
     View()->AddTask(text.toStdString(), "1", "10", "", "30");
     View()->Invalidate(TRUE);
     const QImage got = Grab(ViewWidget());
@@ -742,7 +640,7 @@ class ViewTest : public QObject {
     QPointer<QWidget> view = ViewWidget();
     QPointer<QWidget> window = Window();
     Window()->close();
-    Settle();
+    ProcessPending();
     QVERIFY(view.isNull());
     QVERIFY(window.isNull());
     QCOMPARE(AfxGetMainWnd(), nullptr);

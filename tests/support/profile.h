@@ -1,0 +1,37 @@
+#pragma once
+// The program's profile and files as a test reads them back.
+#include <QByteArray>
+#include <QFile>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+namespace support {
+
+// The organisation the profile is kept under.
+inline const char kOrganisation[] = "Local AppWizard-Generated Applications";
+
+// Empties the profile, so that a case starts without a recent-file list.
+inline void ClearProfile() {
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation), QStringLiteral("dremo")).clear();
+}
+
+// The recent-file list as the profile holds it, File1 first.
+inline QStringList ProfileRecentFiles() {
+  QSettings s(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation), QStringLiteral("dremo"));
+  s.beginGroup(QStringLiteral("Recent File List"));
+  QStringList list;
+  for (int i = 1; i <= 16; ++i) {
+    const QString v = s.value(QStringLiteral("File%1").arg(i)).toString();
+    if (!v.isEmpty()) list.append(v);
+  }
+  return list;
+}
+
+// A file's bytes, or "<unreadable>".
+inline QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+}  // namespace support
