@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
@@ -14,6 +15,38 @@
 #include <unistd.h>
 
 namespace {
+
+// libcanberra, loaded at the first beep: a program that never beeps does not
+// pay for it (and its sound libraries) at start-up. Null members when it is
+// not installed; the display's bell rings then.
+struct Canberra {
+  decltype(&ca_context_create) create = nullptr;
+  decltype(&ca_context_destroy) destroy = nullptr;
+  decltype(&ca_context_change_props) change_props = nullptr;
+  decltype(&ca_context_set_driver) set_driver = nullptr;
+  decltype(&ca_context_change_device) change_device = nullptr;
+  decltype(&ca_context_play) play = nullptr;
+
+  bool Load() {
+    if (play != nullptr) return true;
+    void* lib = ::dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return false;
+    Canberra loaded;
+    loaded.create = reinterpret_cast<decltype(create)>(::dlsym(lib, "ca_context_create"));
+    loaded.destroy = reinterpret_cast<decltype(destroy)>(::dlsym(lib, "ca_context_destroy"));
+    loaded.change_props = reinterpret_cast<decltype(change_props)>(::dlsym(lib, "ca_context_change_props"));
+    loaded.set_driver = reinterpret_cast<decltype(set_driver)>(::dlsym(lib, "ca_context_set_driver"));
+    loaded.change_device = reinterpret_cast<decltype(change_device)>(::dlsym(lib, "ca_context_change_device"));
+    loaded.play = reinterpret_cast<decltype(play)>(::dlsym(lib, "ca_context_play"));
+    if (!loaded.create || !loaded.destroy || !loaded.change_props || !loaded.set_driver ||
+        !loaded.change_device || !loaded.play) {
+      ::dlclose(lib);
+      return false;
+    }
+    *this = loaded;  // the library stays loaded for the life of the process
+    return true;
+  }
+};
 
 // The process's one libcanberra context: made at the first beep, destroyed at
 // exit. libcanberra opens its output when it first plays and tries again on a
@@ -29,7 +62,7 @@ class SoundContext {
       const int created = Create();
       if (created != CA_SUCCESS) return created;
     }
-    return ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
+    return ca_.play(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
                            "Reminder", nullptr);
   }
 
@@ -42,7 +75,8 @@ class SoundContext {
 
  private:
   int Create() {
-    int result = ca_context_create(&context_);
+    if (!ca_.Load()) return CA_ERROR_NOTAVAILABLE;
+    int result = ca_.create(&context_);
     if (result != CA_SUCCESS) {
       context_ = nullptr;
       return result;
@@ -50,9 +84,9 @@ class SoundContext {
     QString name;
     if (QCoreApplication::instance()) name = QCoreApplication::applicationName();
     if (name.isEmpty()) name = QStringLiteral("dremo");
-    ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, name.toUtf8().constData(), nullptr);
-    if (driver_) result = ca_context_set_driver(context_, driver_->c_str());
-    if (result == CA_SUCCESS && device_) result = ca_context_change_device(context_, device_->c_str());
+    ca_.change_props(context_, CA_PROP_APPLICATION_NAME, name.toUtf8().constData(), nullptr);
+    if (driver_) result = ca_.set_driver(context_, driver_->c_str());
+    if (result == CA_SUCCESS && device_) result = ca_.change_device(context_, device_->c_str());
     if (result != CA_SUCCESS) CloseLocked();
     return result;
   }
@@ -63,11 +97,12 @@ class SoundContext {
   }
 
   void CloseLocked() {
-    if (context_) ca_context_destroy(context_);
+    if (context_) ca_.destroy(context_);
     context_ = nullptr;
   }
 
   std::mutex mutex_;
+  Canberra ca_;
   ca_context* context_ = nullptr;
   std::optional<std::string> driver_;
   std::optional<std::string> device_;
