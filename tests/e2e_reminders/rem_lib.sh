@@ -21,11 +21,11 @@ REM_SHOTS=${REM_SHOTS:-}
 start_faked() {
   FAKE_START=$1
   FAKE_SPEED=${2:-1}
-  local spec="@$FAKE_START"
-  [ "$FAKE_SPEED" = 1 ] || spec="$spec x$FAKE_SPEED"
+  local when="@$FAKE_START"
+  [ "$FAKE_SPEED" = 1 ] || when="$when x$FAKE_SPEED"
   FAKE_EPOCH=$(date -d "$FAKE_START" +%s)
   REAL_EPOCH=$(date +%s.%N)
-  faketime -f "$spec" "$DREMO" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+  faketime -f "$when" "$DREMO" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
   DREMO_PID=$!
   track "$DREMO_PID"
 }

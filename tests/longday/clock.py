@@ -48,12 +48,12 @@ def save(path, state):
     os.replace(tmp, path)
 
 
-def write_spec(rcfile, spec):
+def write_timestamp(rcfile, stamp):
     # Readers must see the old text or the new one, never an empty file:
-    # without a spec libfaketime falls back to the real time.
+    # without a timestamp libfaketime falls back to the real time.
     tmp = rcfile + ".tmp"
     with open(tmp, "w") as f:
-        f.write(spec + "\n")
+        f.write(stamp + "\n")
     os.replace(tmp, rcfile)
 
 
@@ -108,7 +108,7 @@ def main():
     cmd, path = sys.argv[1], sys.argv[2]
     if cmd == "start":
         rc, lib, start, k = sys.argv[3], sys.argv[4], sys.argv[5], float(sys.argv[6])
-        write_spec(rc, "@%s x%s" % (start, sys.argv[6]))
+        write_timestamp(rc, "@%s x%s" % (start, sys.argv[6]))
         save(path, {"rc": rc, "lib": lib, "x0": epoch_of(start), "k0": k, "segments": []})
     elif cmd == "calibrate":
         state = load(path)
@@ -129,7 +129,7 @@ def main():
         f = faked_at(state, t) + AHEAD
         s = state["S"]
         off = f - s - (t - s) * k
-        write_spec(state["rc"], "%+.6f x%s" % (off, sys.argv[3]))
+        write_timestamp(state["rc"], "%+.6f x%s" % (off, sys.argv[3]))
         state["segments"].append({"t": t, "f": f, "k": k})
         state["off"], state["k"] = off, k
         save(path, state)
