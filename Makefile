@@ -45,7 +45,7 @@ run: build
 	@if [ -x $(BUILD)/bin/dremo ]; then \
 	  exec $(BUILD)/bin/dremo; \
 	else \
-	  echo "dremo: the program itself is not built yet; only the core library and its tests exist."; \
+	  echo "dremo was not built: Qt 6 Widgets was not found (see the cmake output above)." >&2; exit 1; \
 	fi
 
 bench: build

@@ -20,20 +20,9 @@ import -window "$main" -depth 8 "$E2E_TMP/before.ppm" || fail "cannot grab the m
 read -r top view_h dark_before < <(python3 "$(dirname "$0")/pixels.py" "$E2E_TMP/before.ppm")
 [ "$view_h" -gt 100 ] || fail "no view found in the main window (white band of $view_h pixels)"
 
-xdotool key --clearmodifiers ctrl+n
-dlg=$(wait_window '^BUSINESS$' 10) || fail "Ctrl+N opened no 'BUSINESS' dialog"
-focus_window "$dlg"
-
-# The edit boxes by their middles (dialog units from the template).
-click_dialog_item "$dlg" 65 12 159 28     # business text
-xdotool type --delay 30 'call Anna'
-click_dialog_item "$dlg" 64 59 35 16      # hour
-xdotool type --delay 30 '10'
-click_dialog_item "$dlg" 121 60 38 14     # minute
-xdotool type --delay 30 '30'
-click_dialog_item "$dlg" 20 103 51 10     # the MESSAGE radio button
-xdotool key Return
-wait_no_window '^BUSINESS$' 10 || fail "Enter did not close the 'BUSINESS' dialog"
+# Ctrl+N, a click into each box by its middle and typing, a click on the
+# MESSAGE radio button, Enter.
+add_entry "$main" 'call Anna' 10 30 message
 
 sleep 0.5
 import -window "$main" -depth 8 "$E2E_TMP/after.ppm" || fail "cannot grab the main window"

@@ -1,6 +1,5 @@
 # What the reminder scripts add to the end-to-end helpers: the program under a
-# faked clock, File > Start through the menu, an entry typed into the
-# "BUSINESS" dialog, and the faked time of day.
+# faked clock and the faked time of day, grabs and screenshots.
 # Sourced after tests/e2e/lib.sh.
 
 for tool in faketime; do
@@ -50,49 +49,6 @@ before_faked() {
   local target
   target=$(date -d "${FAKE_START%% *} $1" +%s)
   [ "$(faked_now)" -lt "$target" ] || fail "the set-up took too long: the clock has passed $1"
-}
-
-# Adds an entry through the "BUSINESS" dialog as a user does: Ctrl+N, a click
-# into each box and typing, a click on the way's radio button, Enter.
-# add_entry MAIN TEXT HOUR MINUTE WAY [COMMAND-LINE]; WAY is message, sound
-# or application.
-add_entry() {
-  local main=$1 text=$2 hour=$3 minute=$4 way=$5 app=${6:-}
-  focus_window "$main"
-  xdotool key --clearmodifiers ctrl+n
-  local dlg
-  dlg=$(wait_window '^BUSINESS$' 10) || fail "Ctrl+N opened no 'BUSINESS' dialog"
-  focus_window "$dlg"
-  click_dialog_item "$dlg" 65 12 159 28      # business text
-  xdotool type --delay 20 "$text"
-  click_dialog_item "$dlg" 64 59 35 16       # hour
-  xdotool type --delay 20 "$hour"
-  click_dialog_item "$dlg" 121 60 38 14      # minute
-  xdotool type --delay 20 "$minute"
-  case $way in
-    message) click_dialog_item "$dlg" 20 103 51 10 ;;
-    sound) click_dialog_item "$dlg" 21 118 42 10 ;;
-    application) click_dialog_item "$dlg" 19 133 63 10 ;;
-  esac
-  if [ -n "$app" ]; then
-    click_dialog_item "$dlg" 113 156 155 14  # the command line
-    xdotool type --delay 20 "$app"
-  fi
-  xdotool key Return
-  wait_no_window '^BUSINESS$' 10 || fail "Enter did not close the 'BUSINESS' dialog"
-}
-
-# File > Start from the keyboard, through the menu: Alt+F opens File with
-# New highlighted, Down moves to Start, Enter chooses it.
-menu_start() {
-  local main=$1
-  focus_window "$main"
-  xdotool key --clearmodifiers alt+f
-  sleep 0.4
-  xdotool key Down
-  sleep 0.2
-  xdotool key Return
-  sleep 0.3
 }
 
 # Grabs window $1 as a binary PPM into $2.

@@ -112,7 +112,7 @@ business_closed() {
 # business box, then the hour, the command line and the minutes; a click on
 # APPLICATION (19,133 63x10 in dialog units: the radio buttons have no Tab
 # stop and no mnemonic); Enter.
-add_entry() {  # name hour minute
+add_day_entry() {  # name hour minute
   wait_focus "$main" || fail "the main window does not get the focus back"
   xdotool key --clearmodifiers ctrl+n
   local dlg
@@ -128,7 +128,7 @@ add_group() {  # group: adds the group's entries of the plan, reports the time p
   t0=$(date +%s.%N)
   while IFS=$'\t' read -r -u 3 name g hour minute _; do
     [ "$g" = "$group" ] || continue
-    add_entry "$name" "$hour" "$minute"
+    add_day_entry "$name" "$hour" "$minute"
     n=$((n + 1))
   done 3<"$WORK/plan.tsv"
   local took
@@ -199,7 +199,7 @@ dark=$(first_row_dark)
 shown=0
 while IFS=$'\t' read -r -u 3 name g hour minute _; do
   [ "$g" = c ] || continue
-  add_entry "$name" "$hour" "$minute"
+  add_day_entry "$name" "$hour" "$minute"
   dark=$(first_row_dark)
   [ "$dark" -ge 100 ] && shown=$((shown + 1))
 done 3<"$WORK/plan.tsv"
