@@ -57,6 +57,17 @@ CObject* CRuntimeClass::CreateObject() const {
   return m_pfnCreateObject();
 }
 
+CObject* AfxCreateObjectOfKind(const CRuntimeClass* cls, const CRuntimeClass* kind) {
+  CObject* obj = cls->CreateObject();
+  if (obj == nullptr) return nullptr;
+  if (!obj->IsKindOf(kind)) {
+    AfxTrace("Error: %s is not derived from %s\n", cls->m_lpszClassName, kind->m_lpszClassName);
+    delete obj;
+    return nullptr;
+  }
+  return obj;
+}
+
 bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
   for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass) {
     if (c == base) return true;

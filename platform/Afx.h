@@ -84,6 +84,10 @@ void AfxAssertValidObject(const CObject* p, const char* file, int line);
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
+// Creates an object of class cls, which must be derived from kind; null (with
+// a trace line) when cls cannot be created dynamically or is of another kind.
+CObject* AfxCreateObjectOfKind(const CRuntimeClass* cls, const CRuntimeClass* kind);
+
 #define DECLARE_DYNAMIC(class_name)            \
  public:                                       \
   static CRuntimeClass class##class_name;      \

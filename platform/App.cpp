@@ -337,14 +337,8 @@ CDocument* CDocTemplate::CreateNewDocument() {
     TRACE("Error: the document template has no document class\n");
     return nullptr;
   }
-  CObject* obj = m_pDocClass->CreateObject();
-  if (obj == nullptr) return nullptr;
-  if (!obj->IsKindOf(RUNTIME_CLASS(CDocument))) {
-    TRACE("Error: %s is not a document class\n", m_pDocClass->m_lpszClassName);
-    delete obj;
-    return nullptr;
-  }
-  CDocument* doc = static_cast<CDocument*>(obj);
+  auto* doc = static_cast<CDocument*>(AfxCreateObjectOfKind(m_pDocClass, RUNTIME_CLASS(CDocument)));
+  if (doc == nullptr) return nullptr;
   AddDocument(doc);
   return doc;
 }
@@ -354,14 +348,8 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc) {
     TRACE("Error: the document template has no frame class\n");
     return nullptr;
   }
-  CObject* obj = m_pFrameClass->CreateObject();
-  if (obj == nullptr) return nullptr;
-  if (!obj->IsKindOf(RUNTIME_CLASS(CFrameWnd))) {
-    TRACE("Error: %s is not a frame class\n", m_pFrameClass->m_lpszClassName);
-    delete obj;
-    return nullptr;
-  }
-  CFrameWnd* frame = static_cast<CFrameWnd*>(obj);
+  auto* frame = static_cast<CFrameWnd*>(AfxCreateObjectOfKind(m_pFrameClass, RUNTIME_CLASS(CFrameWnd)));
+  if (frame == nullptr) return nullptr;
   CCreateContext context;
   context.m_pCurrentDoc = pDoc;
   context.m_pNewViewClass = m_pViewClass;

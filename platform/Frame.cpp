@@ -447,17 +447,8 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   // The client area: the view of the creation context.
   CCreateContext* context = m_pCreateContext;
   if (context == nullptr || context->m_pNewViewClass == nullptr) return 0;
-  CObject* obj = context->m_pNewViewClass->CreateObject();
-  if (obj == nullptr) {
-    TRACE("Warning: dynamic creation of the view %s failed\n", context->m_pNewViewClass->m_lpszClassName);
-    return -1;
-  }
-  if (!obj->IsKindOf(RUNTIME_CLASS(CView))) {
-    TRACE("Error: %s is not a view class\n", context->m_pNewViewClass->m_lpszClassName);
-    delete obj;
-    return -1;
-  }
-  auto* view = static_cast<CView*>(obj);
+  auto* view = static_cast<CView*>(AfxCreateObjectOfKind(context->m_pNewViewClass, RUNTIME_CLASS(CView)));
+  if (view == nullptr) return -1;
   view->m_pFrame = this;
   m_views.push_back(view);
   if (!view->Create(GetMainWindow(), context)) {
