@@ -7,13 +7,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "App.h"
 #include "Frame.h"
 
 // ---------------------------------------------------------------------------
-// The view's window: paints from the view's retained surface.
+// The view's window: the view paints it.
 
 class CView::Widget : public QWidget {
  public:
@@ -30,34 +32,53 @@ class CView::Widget : public QWidget {
   CView* m_view;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    if (m_view != nullptr) m_view->Paint(this);
+  void paintEvent(QPaintEvent* event) override {
+    if (m_view != nullptr) m_view->Paint(this, event->region());
   }
   void resizeEvent(QResizeEvent*) override {
     if (m_view != nullptr) m_view->m_bRedraw = true;
   }
+  // Where a moved or newly shown window stands, the backing store holds
+  // someone else's pixels.
+  void moveEvent(QMoveEvent*) override {
+    if (m_view != nullptr) m_view->m_bNeedsFull = true;
+  }
+  void showEvent(QShowEvent*) override {
+    if (m_view != nullptr) m_view->m_bNeedsFull = true;
+  }
 };
+
+namespace {
+// The views whose client contexts drew what is not on the screen yet.
+std::vector<CView*>& ViewsWithPendingOutput() {
+  static std::vector<CView*> views;
+  return views;
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Device contexts
 
-CDC::CDC(CView* pView, bool bShow)
+CDC::CDC(CView* pView, bool bClient)
     : m_hDC(this),
       m_pView(pView),
       m_pWindow(pView != nullptr ? pView->GetSafeHwnd() : nullptr),
-      m_bShow(bShow) {}
+      m_bClient(bClient) {}
 
-CDC::~CDC() = default;
-
-QImage* CDC::GetSurface() const {
-  if (m_pView == nullptr || m_pWindow == nullptr) return nullptr;
-  return m_pView->PrepareSurface();
+CDC::~CDC() {
+  if (m_bClient && CanDraw()) m_pView->FlushClientOutput();
 }
 
-void CDC::Shown(const QRect& area) {
-  if (!m_bShow || m_pWindow == nullptr || !m_pWindow->isVisible()) return;
-  const QRect visible = area.intersected(m_pWindow->rect());
-  if (!visible.isEmpty()) m_pWindow->repaint(visible);
+bool CDC::CanDraw() const {
+  if (m_pView == nullptr || m_pWindow == nullptr) return false;
+  return m_bClient || m_pView->m_pPainter != nullptr;
+}
+
+void CDC::Draw(DrawOp op) {
+  if (m_bClient)
+    m_pView->Record(std::move(op));
+  else
+    op.Draw(*m_pView->m_pPainter);
 }
 
 namespace {
@@ -108,53 +129,26 @@ QString VisiblePart(const QString& text, int x, int width, const QFontMetrics& f
   }
 }
 
-void SetDefaults(QPainter& p) {
-  p.setFont(QGuiApplication::font());
-  p.setPen(QPen(Qt::black, 0));
-  p.setBrush(Qt::white);
-  p.setBackground(Qt::white);
-  p.setBackgroundMode(Qt::OpaqueMode);
-  p.setLayoutDirection(Qt::LeftToRight);
-}
-
 }  // namespace
 
 BOOL CDC::TextOut(int x, int y, const CString& text) {
-  QImage* surface = GetSurface();
-  if (surface == nullptr) return FALSE;
+  if (!CanDraw()) return FALSE;
   const QFont font = QGuiApplication::font();
   const QFontMetrics fm(font);
-  const QSize size = surface->deviceIndependentSize().toSize();
+  const QSize size = m_pWindow->size();
   // Nothing of the text can be seen: left of the edge, right of it, above or below.
   if (text.isEmpty() || x >= size.width() || y >= size.height() || y + fm.height() <= 0) return TRUE;
-  const QString part = VisiblePart(text, x, size.width(), fm);
-  QRect area;
-  {
-    QPainter p(surface);
-    SetDefaults(p);
-    const QPoint baseline(x, y + fm.ascent());
-    p.drawText(baseline, part);
-    area = fm.boundingRect(part).translated(baseline).adjusted(-2, -2, 2, 2);
-    area = area.united(QRect(x, y, fm.horizontalAdvance(part), fm.height()));
-  }
-  Shown(area);
+  Draw(DrawOp::Text(QPoint(x, y), VisiblePart(text, x, size.width(), fm), font, fm));
   return TRUE;
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-  if (hdc == nullptr) return FALSE;
-  QImage* surface = hdc->GetSurface();
-  if (surface == nullptr) return FALSE;
+  if (hdc == nullptr || !hdc->CanDraw()) return FALSE;
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   const QRect outer(left, top, right - left, bottom - top);
   if (outer.isEmpty()) return TRUE;
-  {
-    QPainter p(surface);
-    p.fillRect(outer, Qt::black);
-    if (outer.width() > 2 && outer.height() > 2) p.fillRect(outer.adjusted(1, 1, -1, -1), Qt::white);
-  }
-  hdc->Shown(outer);
+  hdc->Draw(DrawOp::Box(outer));
   return TRUE;
 }
 
@@ -167,6 +161,14 @@ CView* AsView(CWnd* pWnd) {
 }  // namespace
 
 CClientDC::CClientDC(CWnd* pWnd) : CDC(AsView(pWnd), true) {}
+
+BOOL GdiFlush() {
+  // A flush's repaint can run code that draws and flushes again.
+  std::vector<CView*> views;
+  views.swap(ViewsWithPendingOutput());
+  for (CView* view : views) view->FlushClientOutput();
+  return TRUE;
+}
 
 // ---------------------------------------------------------------------------
 // The view
@@ -181,6 +183,8 @@ END_MESSAGE_MAP()
 CView::CView() = default;
 
 CView::~CView() {
+  auto& pending = ViewsWithPendingOutput();
+  pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
   if (m_pDocument != nullptr) m_pDocument->RemoveView(this);
   if (m_pFrame != nullptr) m_pFrame->ViewDestroyed(this);
   if (auto* w = static_cast<Widget*>(GetSafeHwnd())) {
@@ -224,31 +228,67 @@ void CView::Invalidate(BOOL) {
   if (QWidget* w = GetSafeHwnd()) w->update();
 }
 
-QImage* CView::PrepareSurface() {
-  QWidget* w = GetSafeHwnd();
-  if (w == nullptr) return nullptr;
-  const qreal dpr = w->devicePixelRatioF();
-  const QSize pixels = (QSizeF(w->size()) * dpr).toSize().expandedTo(QSize(1, 1));
-  if (m_surface.size() != pixels || m_surface.devicePixelRatio() != dpr) {
-    m_surface = QImage(pixels, QImage::Format_RGB32);
-    m_surface.setDevicePixelRatio(dpr);
-    m_surface.fill(Qt::white);
-    m_bRedraw = true;
-  }
-  return &m_surface;
-}
-
-void CView::Paint(QWidget* widget) {
-  QImage* surface = PrepareSurface();
-  if (surface == nullptr) return;
+void CView::Paint(QWidget* widget, const QRegion& region) {
   if (m_bRedraw) {
     m_bRedraw = false;
-    surface->fill(Qt::white);
-    CPaintDC dc(this);
-    OnDraw(&dc);
+    m_output.Clear();
+    m_base = QImage();
   }
   QPainter p(widget);
-  p.drawImage(QPoint(0, 0), *surface);
+  // A flush's own repaint: the backing store holds everything else already.
+  if (m_bFlushing && !m_bNeedsFull && m_base.isNull() &&
+      m_output.PendingArea().contains(region.boundingRect())) {
+    m_output.DrawPending(p);
+    return;
+  }
+  DrawContent(p, widget->rect());
+  m_output.MarkShown();
+  if (region.contains(widget->rect())) m_bNeedsFull = false;
+}
+
+void CView::DrawContent(QPainter& p, const QRect& client) {
+  if (!m_base.isNull()) {
+    p.drawImage(QPoint(0, 0), m_base);
+  } else {
+    p.fillRect(client, Qt::white);
+    m_pPainter = &p;
+    {
+      CPaintDC dc(this);
+      OnDraw(&dc);
+    }
+    m_pPainter = nullptr;
+  }
+  m_output.DrawAll(p);
+}
+
+void CView::Record(DrawOp op) {
+  QWidget* w = GetSafeHwnd();
+  auto& pending = ViewsWithPendingOutput();
+  if (std::find(pending.begin(), pending.end(), this) == pending.end()) pending.push_back(this);
+  if (!m_output.Add(std::move(op), w->rect())) return;
+  // Drawing that stays outside what later drawing covers has piled up (an
+  // odd-sized view, redrawn many times without a paint): keep it as pixels.
+  const qreal dpr = w->devicePixelRatioF();
+  QImage base((QSizeF(w->size()) * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  base.setDevicePixelRatio(dpr);
+  {
+    QPainter p(&base);
+    DrawContent(p, w->rect());
+  }
+  m_base = std::move(base);
+  m_output.ForgetOperations();
+}
+
+void CView::FlushClientOutput() {
+  auto& pending = ViewsWithPendingOutput();
+  pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+  QWidget* w = GetSafeHwnd();
+  if (w == nullptr || !m_output.HasPending() || !w->isVisible()) return;
+  const QRect area = m_output.PendingArea().intersected(w->rect());
+  if (area.isEmpty()) return;
+  m_bFlushing = true;
+  w->repaint(area);
+  m_bFlushing = false;
 }
 
 void CView::WidgetDestroyed() {

@@ -1,17 +1,22 @@
 #pragma once
 // The view and its device contexts: a view is a child window of a frame that
-// shows one document. It keeps a retained surface (an image of its size): a
-// paint after Invalidate or a resize clears the surface to white and runs
-// OnDraw on it; any other paint just shows it. A client device context draws
-// into that surface outside a paint and shows the result at once; what it
-// draws stays until the view is next invalidated.
+// shows one document. A paint clears the view to white and runs OnDraw on it,
+// straight into the window's backing store. A client device context draws
+// outside a paint; what it draws is batched and reaches the screen in one
+// repaint when the context is flushed (GdiFlush) or destroyed. What it drew
+// stays until the view is next invalidated: a paint after Invalidate or a
+// resize shows OnDraw alone, any other paint shows OnDraw with the client
+// contexts' drawing over it.
 #include <QImage>
 #include <QPointer>
 
 #include <map>
 
 #include "Afx.h"
+#include "ViewDrawing.h"
 
+class QPainter;
+class QRegion;
 class QTimer;
 class QWidget;
 class CDocument;
@@ -44,44 +49,50 @@ class CDC {
  public:
   CDC(const CDC&) = delete;
   CDC& operator=(const CDC&) = delete;
+  // A client context shows what it drew and has not shown yet.
   virtual ~CDC();
 
   // Draws text with its top-left corner at (x, y). Only the part that can be
   // seen is laid out, so a very long text costs no more than the width of the
-  // surface. FALSE when the context has nothing to draw on.
+  // view. FALSE when the context has nothing to draw on.
   BOOL TextOut(int x, int y, const CString& text);
-
-  // The surface this context draws on, or null.
-  QImage* GetSurface() const;
 
   HDC m_hDC;  // this context
 
  protected:
-  // Draws on the view's retained surface; when bShow is set, each drawing
-  // operation repaints the part of the view's window that it changed.
-  CDC(CView* pView, bool bShow);
+  // A paint context draws on the view's paint; a client context (bClient)
+  // records for the view and shows at a flush.
+  CDC(CView* pView, bool bClient);
 
  private:
   friend BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
-  void Shown(const QRect& area);
+  // False when there is nothing to draw on.
+  bool CanDraw() const;
+  void Draw(DrawOp op);
 
   CView* m_pView;               // null: nothing to draw on
   QPointer<QWidget> m_pWindow;  // the view's window; drawing stops when it is gone
-  bool m_bShow;
+  bool m_bClient;
 };
 
 // The context OnDraw gets while the view is painted (the view makes it).
+// Made outside a paint it has nothing to draw on.
 class CPaintDC : public CDC {
  public:
   explicit CPaintDC(CView* pView);
 };
 
-// A context on the view's client area, for drawing outside a paint. Each
-// drawing operation is shown at once.
+// A context on the view's client area, for drawing outside a paint. Its
+// drawing is shown in one repaint of the area it changed, at the next
+// GdiFlush or when the context is destroyed.
 class CClientDC : public CDC {
  public:
   explicit CClientDC(CWnd* pWnd);
 };
+
+// Windows' GdiFlush: shows at once what every client context drew and has
+// not shown yet, each view in one repaint. Always TRUE.
+BOOL GdiFlush();
 
 // Windows' Rectangle: a one-pixel black outline around a white interior,
 // covering x from left to right - 1 and y from top to bottom - 1. Nothing is
@@ -136,16 +147,25 @@ class CView : public CWnd {
   friend class CPaintDC;
   friend class CClientDC;
   friend class CFrameWnd;
+  friend BOOL GdiFlush();
   class Widget;
 
-  // Makes the surface match the window's size; a new surface is white and
-  // marked for redrawing.
-  QImage* PrepareSurface();
-  void Paint(QWidget* widget);
+  void Paint(QWidget* widget, const QRegion& region);
+  // OnDraw, or the image that stands for it and for older client drawing,
+  // then the client contexts' drawing.
+  void DrawContent(QPainter& p, const QRect& client);
+  // Adds a client context's operation, to be shown at the next flush.
+  void Record(DrawOp op);
+  void FlushClientOutput();
   void WidgetDestroyed();
 
-  QImage m_surface;
-  bool m_bRedraw = true;
+  bool m_bRedraw = true;     // the next paint shows OnDraw alone
+  bool m_bNeedsFull = true;  // the backing store does not hold the view's pixels
+  bool m_bFlushing = false;  // in the repaint of a flush
+  QPainter* m_pPainter = nullptr;  // the paint's, while OnDraw runs
+  ClientOutput m_output;
+  // Null but when the client drawing grew too long to keep as operations.
+  QImage m_base;
   CFrameWnd* m_pFrame = nullptr;
   std::map<UINT_PTR, QPointer<QTimer>> m_timers;
 };

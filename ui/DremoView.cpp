@@ -136,8 +136,16 @@ class ViewCheckOps : public dremo::DueCheckOps {
  public:
   ViewCheckOps(CDremoView& view, CDC& dc, const dremo::TableGeometry& g) : view_(view), dc_(dc), g_(g) {}
   void FireTask(const dremo::BusinessNode& entry) override { entry.FireTask(view_.Reminders()); }
-  void RedrawTable() override { view_.RedrawTable(dc_, g_); }
-  void EraseTable() override { view_.EraseTable(dc_, g_); }
+  // Each step's drawing is on the screen, in one repaint, before the next
+  // reminder can run.
+  void RedrawTable() override {
+    view_.RedrawTable(dc_, g_);
+    GdiFlush();
+  }
+  void EraseTable() override {
+    view_.EraseTable(dc_, g_);
+    GdiFlush();
+  }
 
  private:
   CDremoView& view_;

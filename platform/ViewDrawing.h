@@ -1,0 +1,76 @@
+#pragma once
+// What a device context draws, kept as operations that can be drawn again,
+// and the record of what a view's client device contexts drew since the view
+// was last invalidated. The window's backing store keeps the pixels; the
+// record lets any later paint (a grab, a paint the toolkit asks for) draw
+// them again over OnDraw without keeping an image of the whole view.
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class QFontMetrics;
+class QPainter;
+
+// One drawing operation, in the view's coordinates.
+class DrawOp {
+ public:
+  // Text with its top-left corner at topLeft, black in a white cell as wide
+  // as the text and as high as the font.
+  static DrawOp Text(QPoint topLeft, const QString& text, const QFont& font, const QFontMetrics& fm);
+  // A one-pixel black outline around a white interior, covering outer.
+  static DrawOp Box(const QRect& outer);
+
+  void Draw(QPainter& p) const;
+  // Every pixel the operation may change.
+  const QRect& Area() const { return m_area; }
+  // The pixels it sets whatever was under them.
+  const QRect& Opaque() const { return m_opaque; }
+
+ private:
+  bool m_isText = false;
+  QPoint m_baseline;
+  QString m_text;
+  QFont m_font;
+  QRect m_area;
+  QRect m_opaque;
+};
+
+// The operations of the client contexts since the last invalidation, in
+// order, with those not yet on the screen marked pending.
+class ClientOutput {
+ public:
+  // More operations than this, left over after pruning, are kept as an image.
+  static constexpr size_t kMaxOperations = 2000;
+
+  // Adds an operation; client is the view's client rectangle. Operations
+  // that it hides completely are forgotten. True when the record holds more
+  // than kMaxOperations.
+  bool Add(DrawOp op, const QRect& client);
+  void Clear();
+  // Drops the operations but keeps what is pending on the screen (their
+  // pixels are kept elsewhere).
+  void ForgetOperations();
+
+  bool HasPending() const { return !m_pendingArea.isEmpty(); }
+  // The bounding rectangle of what is not yet on the screen.
+  const QRect& PendingArea() const { return m_pendingArea; }
+  size_t Size() const { return m_ops.size(); }
+
+  // Draws the operations not yet on the screen; nothing is pending afterwards.
+  void DrawPending(QPainter& p);
+  // Draws every operation in order.
+  void DrawAll(QPainter& p) const;
+  // Everything drawn is on the screen.
+  void MarkShown();
+
+ private:
+  struct Entry {
+    DrawOp op;
+    bool pending;
+  };
+  std::vector<Entry> m_ops;
+  QRect m_pendingArea;
+};
