@@ -233,16 +233,18 @@ void CView::Paint(QWidget* widget, const QRegion& region) {
     m_bRedraw = false;
     m_output.Clear();
     m_base = QImage();
+    m_bBaseUnshown = false;
   }
   QPainter p(widget);
   // A flush's own repaint: the backing store holds everything else already.
-  if (m_bFlushing && !m_bNeedsFull && m_base.isNull() &&
-      m_output.PendingArea().contains(region.boundingRect())) {
+  if (m_bFlushing && !m_bNeedsFull && m_output.PendingArea().contains(region.boundingRect())) {
+    if (m_bBaseUnshown) p.drawImage(QPoint(0, 0), m_base);
+    m_bBaseUnshown = false;
     m_output.DrawPending(p);
     return;
   }
+  // What is pending stays so: this paint may be a grab, not the screen's.
   DrawContent(p, widget->rect());
-  m_output.MarkShown();
   if (region.contains(widget->rect())) m_bNeedsFull = false;
 }
 
@@ -276,6 +278,8 @@ void CView::Record(DrawOp op) {
     DrawContent(p, w->rect());
   }
   m_base = std::move(base);
+  // What was pending is in the image now, and shown from it at the flush.
+  m_bBaseUnshown = true;
   m_output.ForgetOperations();
 }
 

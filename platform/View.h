@@ -166,6 +166,7 @@ class CView : public CWnd {
   ClientOutput m_output;
   // Null but when the client drawing grew too long to keep as operations.
   QImage m_base;
+  bool m_bBaseUnshown = false;  // it holds drawing that is not on the screen yet
   CFrameWnd* m_pFrame = nullptr;
   std::map<UINT_PTR, QPointer<QTimer>> m_timers;
 };

@@ -76,7 +76,3 @@ void ClientOutput::DrawAll(QPainter& p) const {
   for (const Entry& e : m_ops) e.op.Draw(p);
 }
 
-void ClientOutput::MarkShown() {
-  for (Entry& e : m_ops) e.pending = false;
-  m_pendingArea = QRect();
-}

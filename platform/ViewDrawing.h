@@ -63,8 +63,6 @@ class ClientOutput {
   void DrawPending(QPainter& p);
   // Draws every operation in order.
   void DrawAll(QPainter& p) const;
-  // Everything drawn is on the screen.
-  void MarkShown();
 
  private:
   struct Entry {
