@@ -29,8 +29,17 @@ DrawOp DrawOp::Box(const QRect& outer) {
 
 void DrawOp::Draw(QPainter& p) const {
   if (!m_isText) {
-    p.fillRect(m_area, Qt::black);
-    if (m_area.width() > 2 && m_area.height() > 2) p.fillRect(m_area.adjusted(1, 1, -1, -1), Qt::white);
+    // Each pixel is written once: the outline's four sides, then the interior.
+    const QRect& r = m_area;
+    if (r.width() <= 2 || r.height() <= 2) {
+      p.fillRect(r, Qt::black);
+      return;
+    }
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), Qt::black);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
+    p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), Qt::black);
+    p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), Qt::black);
+    p.fillRect(r.adjusted(1, 1, -1, -1), Qt::white);
     return;
   }
   p.fillRect(m_opaque, Qt::white);
