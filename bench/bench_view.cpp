@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -27,6 +26,7 @@
 #include "App.h"
 #include "DremoView.h"
 #include "Frame.h"
+#include "paint_counter.h"
 
 namespace {
 
@@ -76,15 +76,7 @@ class CacheEvictor {
   std::vector<std::uint64_t> m_words;
 };
 
-// Counts the paints the view gets, for the repaints per operation.
-class PaintCounter : public QObject {
- public:
-  std::int64_t paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+// The view's paints, for the repaints per operation.
 PaintCounter* paintCounter = nullptr;
 
 // On xcb: waits until the X server has done every request so far, so that a
@@ -114,7 +106,7 @@ void BM_CheckNoneDueCold(benchmark::State& state) {
   state.SetLabel(std::to_string(pview->count) + " entries");
 }
 
-void CountRepaints(benchmark::State& state, std::int64_t before) {
+void CountRepaints(benchmark::State& state, long before) {
   state.counters["repaints"] =
       benchmark::Counter(static_cast<double>(paintCounter->paints - before), benchmark::Counter::kAvgIterations);
 }
@@ -122,7 +114,7 @@ void CountRepaints(benchmark::State& state, std::int64_t before) {
 void BM_Paint(benchmark::State& state) {
   Fill(static_cast<int>(state.range(0)));
   QWidget* w = pview->GetSafeHwnd();
-  const std::int64_t before = paintCounter->paints;
+  const long before = paintCounter->paints;
   for (auto _ : state) {
     pview->Invalidate(TRUE);
     w->repaint();
@@ -133,7 +125,7 @@ void BM_Paint(benchmark::State& state) {
 
 void BM_RedrawAfterRemoval(benchmark::State& state) {
   Fill(static_cast<int>(state.range(0)));
-  const std::int64_t before = paintCounter->paints;
+  const long before = paintCounter->paints;
   for (auto _ : state) {
     {
       CClientDC dc(pview);

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Runs every benchmark binary of a build folder and prints its results.
+# Runs every benchmark binary of a build folder and prints its results: each
+# bench_* offscreen, bench_view once more on xcb under a private Xvfb (a
+# paint and a redraw as they reach an X server), the whole-process figures
+# against the floor, and then each figure that has a goal beside its goal.
 #   bash bench/run.sh BUILD_DIR
 set -euo pipefail
 
@@ -7,6 +10,7 @@ if [ $# -ne 1 ]; then
   echo "usage: bash bench/run.sh BUILD_DIR" >&2
   exit 2
 fi
+here=$(dirname "$0")
 bin_dir="$1/bin"
 
 shopt -s nullglob
@@ -16,13 +20,41 @@ if [ ${#benches[@]} -eq 0 ]; then
   exit 1
 fi
 
+results=$(mktemp -d "${TMPDIR:-/tmp}/dremo-bench.XXXXXX")
+# shellcheck source=xvfb.sh
+source "$here/xvfb.sh"
+trap 'stop_xvfb; rm -rf "$results"' EXIT
+trap 'exit 130' INT TERM
+mkdir -m 700 "$results/runtime"
+
 status=0
 for bench in "${benches[@]}"; do
   [ -x "$bench" ] || continue
-  echo "== $(basename "$bench")"
-  "$bench" --benchmark_min_time=0.2 || status=1
+  name=$(basename "$bench")
+  echo "== $name"
+  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$results/runtime "$bench" --benchmark_min_time=0.2 \
+    --benchmark_out="$results/$name.json" --benchmark_out_format=json || status=1
   echo
 done
+
+# A paint against a redraw where it costs most, on an X server; five
+# repetitions each, their medians.
+if [ -x "$bin_dir/bench_view" ]; then
+  echo "== bench_view on xcb (Xvfb)"
+  if start_xvfb 1280x1024 "$results/xvfb.log"; then
+    DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$results/runtime "$bin_dir/bench_view" \
+      --benchmark_filter='BM_Paint|BM_Redraw' --benchmark_min_time=0.2 --benchmark_repetitions=5 \
+      --benchmark_report_aggregates_only=true \
+      --benchmark_out="$results/bench_view-xcb.json" --benchmark_out_format=json || status=1
+    stop_xvfb
+  else
+    status=1
+  fi
+  echo
+fi
+
 # Whole-process figures against a minimal Qt program: start-up, memory, idle.
-bash "$(dirname "$0")/process/measure.sh" "$1" || status=1
+bash "$here/process/measure.sh" "$1" --figures "$results/process.txt" || status=1
+echo
+python3 "$here/goals.py" "$results" || status=1
 exit $status

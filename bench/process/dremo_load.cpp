@@ -28,6 +28,7 @@
 #include "App.h"
 #include "DremoView.h"
 #include "Resources.h"
+#include "../paint_counter.h"
 
 namespace {
 
@@ -93,21 +94,11 @@ Memory ReadMemory() {
   return m;
 }
 
-// Counts the paints that reach a widget.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 // Runs the event loop until the counter has seen one more paint (or the
 // limit passes), then lets it settle for settleMs. Returns the milliseconds
 // until that paint was done, or -1 when none came.
 double PumpUntilPainted(PaintCounter& counter, int limitMs, int settleMs) {
-  const int before = counter.paints;
+  const long before = counter.paints;
   QElapsedTimer timer;
   timer.start();
   double paintedMs = -1;

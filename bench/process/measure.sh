@@ -1,38 +1,43 @@
 #!/usr/bin/env bash
 # Whole-process measurements of dremo against the floor (a minimal Qt 6
 # Widgets program with the same main window furniture), side by side in one
-# run and as ratios: start-up, peak memory, idle CPU time. Everything runs
+# run and as ratios: start-up, peak memory, idle CPU time (with 1 000 and
+# with 100 000 entries, none of them due), each beside its goal. Everything runs
 # under a private Xvfb that is ended on exit.
 #
 #   bash bench/process/measure.sh BUILD_DIR [--runs N] [--idle SECONDS] [--entries N] [--no-build]
+#                                 [--figures FILE]
 #
-#   --runs N        start-up runs of each program, alternating (default 11, at least 10 for the goals)
+#   --runs N        start-up runs of each program, alternating (default 15, at least 11 for the goals)
 #   --idle SECONDS  how long the idle CPU time is measured (default 60)
 #   --entries N     entries for the memory growth (default 100000)
 #   --no-build      do not build the measured targets first
+#   --figures FILE  also write the figures that have goals to FILE, as key=value lines
 #
 # Exit status: 0 when every figure was measured (whether or not the goals are
 # met), 1 when a measurement failed or dremo is not built, 2 for a bad call.
 set -euo pipefail
 
 usage() {
-  echo "usage: bash bench/process/measure.sh BUILD_DIR [--runs N] [--idle SECONDS] [--entries N] [--no-build]" >&2
+  echo "usage: bash bench/process/measure.sh BUILD_DIR [--runs N] [--idle SECONDS] [--entries N] [--no-build] [--figures FILE]" >&2
   exit 2
 }
 
 [ $# -ge 1 ] || usage
 build_dir=$1
 shift
-runs=11
+runs=15
 idle=60
 entries=100000
 do_build=1
+figures=
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) [ $# -ge 2 ] || usage; runs=$2; shift 2 ;;
     --idle) [ $# -ge 2 ] || usage; idle=$2; shift 2 ;;
     --entries) [ $# -ge 2 ] || usage; entries=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
+    --figures) [ $# -ge 2 ] || usage; figures=$2; shift 2 ;;
     *) usage ;;
   esac
 done
@@ -48,7 +53,6 @@ build_dir=$(cd "$build_dir" && pwd)
 bin=$build_dir/bin
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dremo-measure.XXXXXX")
-xvfb_pid=
 background=()
 cleanup() {
   local p
@@ -57,10 +61,7 @@ cleanup() {
     pkill -TERM -P "$p" 2>/dev/null || true
     kill "$p" 2>/dev/null || true
   done
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  [ "$(type -t stop_xvfb)" = function ] && stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -86,27 +87,10 @@ have_dremo=0
 if [ -x "$bin/dremo" ] && [ -x "$bin/process_dremo" ]; then have_dremo=1; fi
 
 # --- A private X server -------------------------------------------------------
-command -v Xvfb >/dev/null || { echo "measure.sh: Xvfb is not installed (scripts/deps.sh)" >&2; exit 1; }
-display=
-for d in $(seq 90 199); do
-  [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ] && continue
-  # Wide enough for the two idle windows side by side.
-  Xvfb ":$d" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$d" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if [ -e "/tmp/.X11-unix/X$d" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    display=:$d
-    break
-  fi
-  # Another server took the number meanwhile: try the next one.
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
-done
-[ -n "$display" ] || { echo "measure.sh: could not start Xvfb on a free display" >&2; exit 1; }
+# shellcheck source=../xvfb.sh
+source "$(dirname "$0")/../xvfb.sh"
+# Wide enough for the three idle windows side by side.
+start_xvfb 2800x1080 "$work/xvfb.log" || exit 1
 if command -v xdpyinfo >/dev/null && [[ $(DISPLAY=$display xdpyinfo -queryExtensions 2>&1) != *DAMAGE* ]]; then
   echo "measure.sh: the X server offers no DAMAGE extension" >&2
   exit 1
@@ -176,25 +160,28 @@ if [ "$have_dremo" -eq 1 ]; then
   fi
 fi
 
-# --- Idle, both at once ---------------------------------------------------------
+# --- Idle, all at once ---------------------------------------------------------
 # Side by side: a window that another covers is never painted (nothing of it
-# shows), and its launcher would wait for that paint in vain.
+# shows), and its launcher would wait for that paint in vain. dremo idles
+# twice, with 1 000 and with 100 000 entries, none of them due.
 echo "measure.sh: idle CPU time over $idle s..." >&2
+idle_runs=(floor)
+[ "$have_dremo" -eq 1 ] && idle_runs=(dremo dremo100k floor)
 idle_pids=()
-for p in "${programs[@]}"; do
-  if [ "$p" = dremo ]; then
-    cmd=("$bin/process_dremo" --entries 1000 --hour 99 --start -- -qwindowgeometry +0+0)
-  else
-    cmd=("$bin/process_floor" -qwindowgeometry +1000+0)
-  fi
+for p in "${idle_runs[@]}"; do
+  case $p in
+    dremo) cmd=("$bin/process_dremo" --entries 1000 --hour 99 --start -- -qwindowgeometry +0+0) ;;
+    dremo100k) cmd=("$bin/process_dremo" --entries 100000 --hour 99 --start -- -qwindowgeometry +900+0) ;;
+    floor) cmd=("$bin/process_floor" -qwindowgeometry +1800+0) ;;
+  esac
   try_launch "$work/idle-$p" --timeout 30 --settle 1000 --idle "$idle" -- "${cmd[@]}" &
   idle_pids+=($!)
   background+=($!)
 done
 for k in "${!idle_pids[@]}"; do
   if ! wait "${idle_pids[$k]}"; then
-    echo "measure.sh: the idle measurement of ${programs[$k]} failed:" >&2
-    cat "$work/idle-${programs[$k]}.err" >&2
+    echo "measure.sh: the idle measurement of ${idle_runs[$k]} failed:" >&2
+    cat "$work/idle-${idle_runs[$k]}.err" >&2
     exit 1
   fi
 done
@@ -215,7 +202,10 @@ d_hwm=$(med "${hwm[dremo]:-}"); f_hwm=$(med "${hwm[floor]}")
 idle_value() { [ -f "$work/idle-$2" ] && value "$1" "$work/idle-$2" || true; }
 idle_ms() { [ -f "$work/idle-$1" ] && echo "$(idle_value idle_cpu_ms "$1")/$(idle_value idle_sched_ms "$1")" || echo n/a; }
 d_idle=$(idle_value idle_percent dremo)
+h_idle=$(idle_value idle_percent dremo100k)
 f_idle=$(idle_value idle_percent floor)
+# below VALUE LIMIT: met when VALUE < LIMIT.
+below() { awk -v v="$1" -v l="$2" 'BEGIN {if (v == "") print "n/a"; else if (v + 0 < l + 0) print "met"; else print "missed"}'; }
 
 echo
 echo "dremo against the floor: $runs start-up runs each (medians), display $display, windows dremo ${size[dremo]:-n/a}, floor ${size[floor]}"
@@ -223,23 +213,32 @@ row "measure" "dremo" "floor" "ratio" "goal" "result"
 row "--------------------------------------------" "------------" "------------" "--------" "------------------" "------"
 r=$(ratio "$d_shown" "$f_shown")
 row "start-up to window shown (ms)" "$(num "$d_shown" %.1f)" "$(num "$f_shown" %.1f)" "$r" "<= 1.15 x floor" "$(verdict "$r" 1.15)"
-r=$(ratio "$d_paint" "$f_paint")
-row "start-up to first paint (ms)" "$(num "$d_paint" %.1f)" "$(num "$f_paint" %.1f)" "$r" "<= 1.15 x floor" "$(verdict "$r" 1.15)"
-r=$(ratio "$d_hwm" "$f_hwm")
-row "peak resident size, empty (VmHWM, KiB)" "$(num "$d_hwm" %.0f)" "$(num "$f_hwm" %.0f)" "$r" "<= 1.15 x floor" "$(verdict "$r" 1.15)"
+r_paint=$(ratio "$d_paint" "$f_paint")
+row "start-up to first paint (ms)" "$(num "$d_paint" %.1f)" "$(num "$f_paint" %.1f)" "$r_paint" "<= 1.05 x floor" "$(verdict "$r_paint" 1.05)"
+r_hwm=$(ratio "$d_hwm" "$f_hwm")
+row "peak resident size, empty (VmHWM, KiB)" "$(num "$d_hwm" %.0f)" "$(num "$f_hwm" %.0f)" "$r_hwm" "<= 1.03 x floor" "$(verdict "$r_hwm" 1.03)"
 if [ "$have_dremo" -eq 1 ]; then
   full=$(value full_vmhwm_kb "$work/entries")
   row "peak resident size, $entries entries (KiB)" "$full" "$(num "$f_hwm" %.0f)" "$(ratio "$full" "$f_hwm")" "(floor empty)" "info"
   row "growth per entry: heap / RSS (bytes)" "$(value heap_per_entry_b "$work/entries")/$(value rss_per_entry_b "$work/entries")" "-" "-" "-" "info"
   row "adding $entries entries / repaint (ms)" "$(printf '%.0f/%.0f' "$(value add_ms "$work/entries")" "$(value paint_ms "$work/entries")")" "-" "-" "-" "info"
 fi
-# A ratio to next to nothing says nothing.
-r=$(awk -v f="$f_idle" 'BEGIN {exit !(f != "" && f + 0 >= 0.001)}' && ratio "$d_idle" "$f_idle" || echo -)
-row "idle CPU over ${idle} s, 1000 entries (%)" "$(num "$d_idle" %.4f)" "$(num "$f_idle" %.4f)" "$r" "< 0.1 % of a core" \
-  "$(awk -v v="$d_idle" 'BEGIN {if (v == "") print "n/a"; else if (v + 0 < 0.1) print "met"; else print "missed"}')"
-row "  idle CPU time: stat / threads (ms)" "$(idle_ms dremo)" "$(idle_ms floor)" "-" "-" "info"
-row "  repaints of the window while idle" "$(num "$(idle_value idle_repaints dremo)" %s)" \
+row "idle CPU over ${idle} s, 1000 entries (%)" "$(num "$d_idle" %.4f)" "$(num "$f_idle" %.4f)" "-" "< 0.01 % of a core" "$(below "$d_idle" 0.01)"
+row "idle CPU over ${idle} s, 100000 entries (%)" "$(num "$h_idle" %.4f)" "$(num "$f_idle" %.4f)" "-" "< 0.01 % of a core" "$(below "$h_idle" 0.01)"
+# A ratio to next to nothing says little; the goal holds it to 1.5 all the same.
+r_idle=$(ratio "$h_idle" "$d_idle")
+row "  100000 entries against 1000" "-" "-" "$r_idle" "<= 1.5 x" "$(verdict "$r_idle" 1.5)"
+row "  idle CPU time: stat / threads (ms)" "$(idle_ms dremo) $(idle_ms dremo100k)" "$(idle_ms floor)" "-" "-" "info"
+row "  repaints of the window while idle" "$(num "$(idle_value idle_repaints dremo)" %s)/$(num "$(idle_value idle_repaints dremo100k)" %s)" \
   "$(num "$(idle_value idle_repaints floor)" %s)" "-" "-" "info"
+if [ -n "$figures" ]; then
+  {
+    echo "first_paint_ms=$d_paint"; echo "floor_first_paint_ms=$f_paint"; echo "first_paint_ratio=$r_paint"
+    echo "peak_rss_kib=$d_hwm"; echo "floor_peak_rss_kib=$f_hwm"; echo "peak_rss_ratio=$r_hwm"
+    echo "idle_1k_percent=$d_idle"; echo "idle_100k_percent=$h_idle"; echo "idle_ratio=$r_idle"
+    echo "runs=$runs"; echo "idle_s=$idle"
+  } >"$figures"
+fi
 echo
 echo "start-up runs (ms, shown/paint):"
 for p in "${programs[@]}"; do

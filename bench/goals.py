@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Prints each benchmark figure that has a goal beside that goal, with "met"
+or "missed" ("n/a" when it was not measured).
+
+    goals.py RESULTS_DIR
+
+RESULTS_DIR holds what bench/run.sh wrote there: bench_core.json,
+bench_view.json (offscreen), bench_view-xcb.json (under Xvfb) as Google
+Benchmark JSON, and process.txt (key=value lines of bench/process/measure.sh).
+"""
+import json
+import os
+import sys
+
+
+def load_benchmarks(path):
+    """Times in microseconds by run name; the median when there are repetitions."""
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        return {}
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+    times = {}
+    for b in data.get("benchmarks", []):
+        if b.get("error_occurred"):
+            continue
+        kind = b.get("run_type")
+        if kind == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = b.get("run_name", b["name"])
+        if kind != "aggregate" and name in times:
+            continue  # a repetition: their median stands for them
+        times[name] = (b["real_time"] * scale[b.get("time_unit", "ns")], b.get("repaints"))
+    return times
+
+
+def find(times, prefix, arg):
+    """The time of a benchmark by name and first argument (any further parts)."""
+    for name, value in times.items():
+        parts = name.split("/")
+        if parts[0] == prefix and len(parts) > 1 and parts[1] == str(arg):
+            return value
+    return None
+
+
+def load_pairs(path):
+    pairs = {}
+    try:
+        with open(path) as f:
+            for line in f:
+                key, _, value = line.strip().partition("=")
+                if key:
+                    pairs[key] = value
+    except OSError:
+        pass
+    return pairs
+
+
+def number(text):
+    try:
+        return float(text)
+    except (TypeError, ValueError):
+        return None
+
+
+ROWS = []
+
+
+def row(measure, figure, goal, met):
+    verdict = "n/a" if met is None else ("met" if met else "missed")
+    ROWS.append((measure, figure, goal, verdict))
+
+
+def ratio_row(measure, a, b, limit, unit="µs"):
+    if a is None or b is None or b == 0:
+        row(measure, "not measured", f"<= {limit} x", None)
+        return
+    r = a / b
+    digits = 4 if unit == "%" else (0 if unit == "KiB" else 1)
+    row(measure, f"{a:.{digits}f} / {b:.{digits}f} {unit} = {r:.3f} x", f"<= {limit} x", r <= limit)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.stderr.write("usage: goals.py RESULTS_DIR\n")
+        return 2
+    d = sys.argv[1]
+    core = load_benchmarks(os.path.join(d, "bench_core.json"))
+    view = load_benchmarks(os.path.join(d, "bench_view.json"))
+    xcb = load_benchmarks(os.path.join(d, "bench_view-xcb.json"))
+    proc = load_pairs(os.path.join(d, "process.txt"))
+
+    for label, times in (("bench_core", core), ("bench_view", view)):
+        big, small = find(times, "BM_CheckNoneDueCold", 100000), find(times, "BM_CheckNoneDueCold", 10)
+        ratio_row(f"check, none due, cold: 100 000 vs 10 entries ({label})",
+                  big and big[0], small and small[0], 2)
+
+    one, many = number(proc.get("idle_1k_percent")), number(proc.get("idle_100k_percent"))
+    for label, value in (("1 000", one), ("100 000", many)):
+        if value is None:
+            row(f"idle CPU, {label} entries", "not measured", "< 0.01 % of a core", None)
+        else:
+            row(f"idle CPU, {label} entries", f"{value:.4f} %", "< 0.01 % of a core", value < 0.01)
+    ratio_row("idle CPU, 100 000 vs 1 000 entries", many, one, 1.5, "%")
+
+    for n in (10, 1000, 100000):
+        redraw, paint = find(xcb, "BM_RedrawAfterRemoval", n), find(xcb, "BM_Paint", n)
+        ratio_row(f"redraw vs paint on xcb, {n} entries", redraw and redraw[0], paint and paint[0], 1.2)
+        if redraw and redraw[1] is not None:
+            row(f"  repaints per redraw on xcb, {n} entries", f"{redraw[1]:.2f}", "1", abs(redraw[1] - 1) < 1e-9)
+
+    ratio_row("first paint vs the floor", number(proc.get("first_paint_ms")),
+              number(proc.get("floor_first_paint_ms")), 1.05, "ms")
+    ratio_row("peak resident size vs the floor", number(proc.get("peak_rss_kib")),
+              number(proc.get("floor_peak_rss_kib")), 1.03, "KiB")
+
+    widths = [max(len(r[i]) for r in ROWS) for i in range(3)]
+    print("Goals")
+    for r in ROWS:
+        print(f"  {r[0]:<{widths[0]}}  {r[1]:<{widths[1]}}  {r[2]:<{widths[2]}}  {r[3]}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
