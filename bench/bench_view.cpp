@@ -145,6 +145,43 @@ BENCHMARK(BM_CheckNoneDueCold)
     ->UseManualTime()
     ->Iterations(200)
     ->Unit(benchmark::kMicrosecond);
+// A paint and a redraw in turns, each timed on its own: a change in the
+// machine's load meets both alike. The counters give the median of each and
+// the ratio of the two medians.
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void BM_RedrawAgainstPaint(benchmark::State& state) {
+  Fill(static_cast<int>(state.range(0)));
+  QWidget* w = pview->GetSafeHwnd();
+  std::vector<double> paints, redraws;
+  auto timed = [](auto&& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    WaitForTheScreen();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    paints.push_back(timed([&] {
+      pview->Invalidate(TRUE);
+      w->repaint();
+    }));
+    redraws.push_back(timed([&] {
+      CClientDC dc(pview);
+      pview->RedrawTable(dc, pview->GetTableGeometry());
+      GdiFlush();
+    }));
+    state.SetIterationTime(paints.back() + redraws.back());
+  }
+  const double paint = Median(paints), redraw = Median(redraws);
+  state.counters["paint_us"] = paint * 1e6;
+  state.counters["redraw_us"] = redraw * 1e6;
+  state.counters["ratio"] = paint > 0 ? redraw / paint : 0;
+}
+
 // A paint and a redraw of the same list one after the other, so that a
 // change in the machine's load meets both alike.
 BENCHMARK(BM_Paint)->Arg(10)->Unit(benchmark::kMicrosecond);
@@ -153,6 +190,13 @@ BENCHMARK(BM_Paint)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawAfterRemoval)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Paint)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawAfterRemoval)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawAgainstPaint)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -14,7 +14,7 @@ import sys
 
 
 def load_benchmarks(path):
-    """Times in microseconds by run name; the median when there are repetitions."""
+    """(time in microseconds, counters) by run name; the median when there are repetitions."""
     try:
         with open(path) as f:
             data = json.load(f)
@@ -31,7 +31,7 @@ def load_benchmarks(path):
         name = b.get("run_name", b["name"])
         if kind != "aggregate" and name in times:
             continue  # a repetition: their median stands for them
-        times[name] = (b["real_time"] * scale[b.get("time_unit", "ns")], b.get("repaints"))
+        times[name] = (b["real_time"] * scale[b.get("time_unit", "ns")], b)
     return times
 
 
@@ -104,11 +104,15 @@ def main():
             row(f"idle CPU, {label} entries", f"{value:.4f} %", "< 0.01 % of a core", value < 0.01)
     ratio_row("idle CPU, 100 000 vs 1 000 entries", many, one, 1.5, "%")
 
+    # Paint and redraw timed in turns, so that the machine's load meets both alike.
     for n in (10, 1000, 100000):
-        redraw, paint = find(xcb, "BM_RedrawAfterRemoval", n), find(xcb, "BM_Paint", n)
-        ratio_row(f"redraw vs paint on xcb, {n} entries", redraw and redraw[0], paint and paint[0], 1.2)
-        if redraw and redraw[1] is not None:
-            row(f"  repaints per redraw on xcb, {n} entries", f"{redraw[1]:.2f}", "1", abs(redraw[1] - 1) < 1e-9)
+        turns = find(xcb, "BM_RedrawAgainstPaint", n)
+        counters = turns[1] if turns else {}
+        ratio_row(f"redraw vs paint on xcb, {n} entries", counters.get("redraw_us"), counters.get("paint_us"), 1.2)
+        redraw = find(xcb, "BM_RedrawAfterRemoval", n)
+        repaints = redraw[1].get("repaints") if redraw else None
+        if repaints is not None:
+            row(f"  repaints per redraw on xcb, {n} entries", f"{repaints:.2f}", "1", abs(repaints - 1) < 1e-9)
 
     ratio_row("first paint vs the floor", number(proc.get("first_paint_ms")),
               number(proc.get("floor_first_paint_ms")), 1.05, "ms")

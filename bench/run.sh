@@ -37,13 +37,13 @@ for bench in "${benches[@]}"; do
   echo
 done
 
-# A paint against a redraw where it costs most, on an X server; five
+# A paint against a redraw where it costs most, on an X server; three
 # repetitions each, their medians.
 if [ -x "$bin_dir/bench_view" ]; then
   echo "== bench_view on xcb (Xvfb)"
   if start_xvfb 1280x1024 "$results/xvfb.log"; then
     DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$results/runtime "$bin_dir/bench_view" \
-      --benchmark_filter='BM_Paint|BM_Redraw' --benchmark_min_time=0.2 --benchmark_repetitions=5 \
+      --benchmark_filter='BM_Paint|BM_Redraw' --benchmark_min_time=0.2 --benchmark_repetitions=3 \
       --benchmark_report_aggregates_only=true \
       --benchmark_out="$results/bench_view-xcb.json" --benchmark_out_format=json || status=1
     stop_xvfb
