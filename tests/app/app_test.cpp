@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,6 +24,7 @@
 #include "Time.h"
 #include "app_session.h"
 #include "modal.h"
+#include "own_tables.h"
 #include "profile.h"
 #include "stderr_capture.h"
 
@@ -74,7 +73,7 @@ class AppTest : public QObject {
     Shutdown();
     QCOMPARE(AfxGetMainWnd(), nullptr);
     QCOMPARE(MainWindowsAlive(), 0);
-    res::SetScriptPath(QString());
+    res::UseTables(nullptr);
     CTime::SetClockForTesting({});
     // Files left read-only by a case must not stop the folder's removal.
     for (const QFileInfo& fi : QDir(m_dir->path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
@@ -188,12 +187,8 @@ class AppTest : public QObject {
 
   void failsWhenTheFrameCannotBeCreated() {
     // The same resources without the toolbar: the frame's OnCreate fails.
-    QJsonObject script = QJsonDocument::fromJson(ReadAll(":/res/Dremo.rc.json")).object();
-    QVERIFY(script.contains("toolbars"));
-    script.remove("toolbars");
-    const QString path = m_dir->filePath("Dremo.rc.json");
-    WriteFile(path, QJsonDocument(script).toJson());
-    res::SetScriptPath(path);
+    OwnTables tables;
+    tables.Without(&res::Tables::toolbars).Use();
 
     StderrCapture err;
     QVERIFY(!Start());

@@ -1,5 +1,5 @@
-// The embedded resource script, its images, and how the loaders treat a
-// script that is missing or malformed.
+// The resources compiled into the program and their images, and the loaders
+// on tables of a test's own.
 #include "Resources.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,15 @@
 
 #include <set>
 #include <string>
+
+#include "AfxRes.h"
+#include "own_tables.h"
+#include "resource.h"
+
+// Compiled from Sample.rc.json beside this test.
+namespace res {
+extern const Tables kSampleTables;
+}
 
 namespace {
 
@@ -426,97 +435,85 @@ TEST(Icons, Group130IsTheApplicationPictureInOtherColours) {
   }
 }
 
-// ---------------------------------------------------- a damaged script
+// ------------------------------------------------ tables of a test's own
 
-// Points the loaders at a script of the test's own and back at the embedded one afterwards.
-class OwnScript : public ::testing::Test {
- protected:
-  void TearDown() override { res::SetScriptPath(QString()); }
-
-  QString Write(const QByteArray& json) {
-    const QString path = dir_.filePath("Dremo.rc.json");
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(json);
-    f.close();
-    res::SetScriptPath(path);
-    return path;
+TEST(OwnTablesTest, LeftOutEntriesAndSectionsGiveNothingUntilTheCompiledOnesReturn) {
+  {
+    OwnTables own;
+    own.Without(&res::Tables::toolbars).Without(&res::Tables::strings, ID_INDICATOR_CAPS).Use();
+    EXPECT_FALSE(res::LoadToolBar(IDR_MAINFRAME));
+    EXPECT_FALSE(res::LoadString(ID_INDICATOR_CAPS));
+    EXPECT_EQ(str(res::LoadString(ID_INDICATOR_NUM).value_or("")), "NUM");
+    EXPECT_TRUE(res::LoadMenu(IDR_MAINFRAME));
   }
-
-  QTemporaryDir dir_;
-};
-
-TEST_F(OwnScript, DamagedScriptGivesNothingAndOneLine) {
-  const struct {
-    const char* name;
-    const char* json;  // nullptr: no file at all
-    const char* message;
-  } cases[] = {
-      {"missing file", nullptr, "cannot read the resource script"},
-      {"not JSON", "{ \"strings\": ", "not valid JSON"},
-      {"not an object", "[1, 2]", "not a JSON object"},
-      {"bad style", R"({"dialogs": [{"id": 100, "language": "0x0409", "x": 0, "y": 0, "cx": 1, "cy": 1,
-          "style": "0xZZ", "pointSize": 8, "faceName": "Verdana", "items": []}]})",
-       "dialogs[0].style: not an integer"},
-      {"fractional size", R"({"dialogs": [{"id": 100, "language": "0x0409", "x": 0, "y": 0, "cx": 1.5, "cy": 1,
-          "style": 0, "pointSize": 8, "faceName": "Verdana", "items": []}]})",
-       "dialogs[0].cx: not an integer"},
-      {"leading zero is decimal", R"({"accelerators": [{"id": 128, "entries": [{"key": "0256", "command": 1}]}]})",
-       "accelerators[0].entries[0].key: out of range"},
-      {"key out of range", R"({"accelerators": [{"id": 128, "entries": [{"key": "0x100", "command": 1}]}]})",
-       "accelerators[0].entries[0].key: out of range"},
-      {"menu item without id", R"({"menus": [{"id": 128, "popups": [{"text": "&File", "items": [{"text": "x"}]}]}]})",
-       "menus[0].popups[0].items[0].id: missing"},
-      {"string id twice", R"({"strings": {"entries": [{"id": 5, "text": "a"}, {"id": 5, "text": "b"}]}})",
-       "strings.entries[1].id: used twice"},
-      {"file outside the folder", R"({"icons": [{"id": 128, "file": "../icon.ico"}]})",
-       "icons[0].file: not a file name inside the resource folder"},
-      {"short version", R"({"versions": [{"id": 1, "fileVersion": [1, 0, 1]}]})",
-       "versions[0].fileVersion: not four numbers"},
-      {"text of the wrong type", R"({"strings": {"entries": [{"id": 5, "text": 5}]}})",
-       "strings.entries[0].text: not a text"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.json) {
-      Write(c.json);
-    } else {
-      res::SetScriptPath(dir_.filePath("nothing-here.json"));
-    }
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(res::LoadString(5));
-    EXPECT_FALSE(res::LoadString(57344));
-    EXPECT_FALSE(res::LoadMenu(128));
-    EXPECT_FALSE(res::LoadAccelerators(128));
-    EXPECT_FALSE(res::LoadDialog(100));
-    EXPECT_FALSE(res::LoadVersion(1));
-    EXPECT_TRUE(res::LoadIcon(128).isNull());
-    EXPECT_TRUE(res::LoadBitmap(128).isNull());
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(c.message), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_EQ(err.back(), '\n');
-  }
+  EXPECT_TRUE(res::LoadToolBar(IDR_MAINFRAME));
+  EXPECT_EQ(str(res::LoadString(ID_INDICATOR_CAPS).value_or("")), "CAP");
 }
 
-TEST_F(OwnScript, ImagesAreFoundBesideTheScript) {
-  ASSERT_TRUE(QFile::copy(":/res/Toolbar.bmp", dir_.filePath("strip.bmp")));
-  Write(R"({"strings": {"language": "0x0409", "entries": [{"id": 7, "text": "seven"}]},
-            "bitmaps": [{"id": 3, "file": "strip.bmp"}],
-            "icons": [{"id": 4, "file": "icons/gone.ico"}]})");
+TEST(OwnTablesTest, ImagesAreReadFromWhereTheTablesSay) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::copy(":/res/Toolbar.bmp", dir.filePath("strip.bmp")));
+  const QByteArray strip = dir.filePath("strip.bmp").toUtf8();
+  const QByteArray gone = dir.filePath("icons/gone.ico").toUtf8();
+  OwnTables own;
+  own.With(&res::Tables::bitmaps, {{3, strip.constData()}})
+      .With(&res::Tables::icons, {{4, gone.constData()}, {IDR_MAINFRAME, ":/res/icons/icon128.ico"}})
+      .Use();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(str(res::LoadString(7).value_or("")), "seven");
-  EXPECT_FALSE(res::LoadMenu(128));  // a section left out holds nothing
   EXPECT_EQ(res::LoadBitmap(3).size(), QSize(128, 15));
-  EXPECT_EQ(res::IconPath(4), dir_.filePath("icons/gone.ico"));
+  EXPECT_TRUE(res::LoadBitmap(IDR_MAINFRAME).isNull());
+  EXPECT_EQ(res::IconPath(4), dir.filePath("icons/gone.ico"));
   EXPECT_TRUE(res::LoadIcon(4).isNull());
+  EXPECT_FALSE(res::LoadIcon(IDR_MAINFRAME).isNull());
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("cannot read icon 4"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
 
-  // Back to the embedded script.
-  res::SetScriptPath(QString());
-  EXPECT_EQ(str(res::LoadString(57345).value_or("")), "Ready");
+// Texts that the generator must write as C++ literals without changing a
+// byte: quotes, backslashes, a trigraph, control and non-ASCII characters.
+TEST(OwnTablesTest, CompiledTextsKeepEveryCharacter) {
+  OwnTables own;
+  own.With(&res::Tables::strings, {res::kSampleTables.strings.begin(), res::kSampleTables.strings.end()}).Use();
+  const struct {
+    uint32_t id;
+    const char* text;
+  } cases[] = {
+      {1, "say \"hi\" \\ back\\"},
+      {2, "?\?= ?\?/ ?"},
+      {3, "tab\there\nline\r\x01"},
+      {4, "\u0414\u0415\u041b\u041e \u2014 \u00e9t\u00e9 \U0001F514"},
+      {5, "\u00e9" "1"},  // a letter right before a digit
+      {6, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const auto s = res::LoadString(c.id);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->toStdString(), c.text);
+  }
+  EXPECT_FALSE(res::LoadString(ID_FILE_NEW));
+}
+
+TEST(OwnTablesTest, SymbolsAndNestedMenusAreCompiled) {
+  const res::Tables& t = res::kSampleTables;
+  ASSERT_EQ(t.menus.size, 1u);
+  EXPECT_EQ(t.menus.data[0].id, IDR_MAINFRAME);
+  const auto& outer = t.menus.data[0].popups;
+  ASSERT_EQ(outer.size, 1u);
+  ASSERT_EQ(outer.data[0].items.size, 2u);
+  const auto& inner = outer.data[0].items.data[0];
+  EXPECT_STREQ(inner.text, "&More");
+  ASSERT_EQ(inner.items.size, 2u);
+  EXPECT_EQ(inner.items.data[0].id, ID_FILE_START);
+  EXPECT_TRUE(inner.items.data[1].separator);
+  EXPECT_EQ(outer.data[0].items.data[1].id, 0x1234);
+  ASSERT_EQ(t.dialogs.size, 1u);
+  ASSERT_EQ(t.dialogs.data[0].items.size, 2u);
+  EXPECT_EQ(t.dialogs.data[0].items.data[0].id, IDC_STATIC);
+  EXPECT_EQ(t.dialogs.data[0].items.data[1].id, -1);  // 0xFFFF is IDC_STATIC too
+  EXPECT_EQ(t.dialogs.data[0].x, -5);
+  EXPECT_EQ(t.toolbars.size, 0u);  // a section left out of the script
 }
 
 }  // namespace
