@@ -59,16 +59,22 @@ std::vector<MenuItem> menuItems(table::Span<table::MenuItem> items) {
   return out;
 }
 
+// The position and size in dialog units.
+template <typename To, typename From>
+void placeAs(To& to, const From& from) {
+  to.x = from.x;
+  to.y = from.y;
+  to.cx = from.cx;
+  to.cy = from.cy;
+}
+
 DialogItem dialogItem(const table::DialogItem& c) {
   DialogItem item;
   item.cls = text(c.cls);
   item.id = c.id;
   item.text = text(c.text);
   item.iconId = c.icon;
-  item.x = c.x;
-  item.y = c.y;
-  item.cx = c.cx;
-  item.cy = c.cy;
+  placeAs(item, c);
   item.style = c.style;
   return item;
 }
@@ -78,10 +84,7 @@ DialogTemplate dialogTemplate(const table::Dialog& d) {
   tpl.id = d.id;
   tpl.language = d.language;
   tpl.caption = text(d.caption);
-  tpl.x = d.x;
-  tpl.y = d.y;
-  tpl.cx = d.cx;
-  tpl.cy = d.cy;
+  placeAs(tpl, d);
   tpl.style = d.style;
   tpl.pointSize = d.pointSize;
   tpl.faceName = text(d.faceName);
