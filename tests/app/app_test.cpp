@@ -104,7 +104,7 @@ class AppTest : public QObject {
 
     // Ctrl+N from now on is the view's: the new-task dialog, not a new document.
     {
-      DialogDriver closer(QStringLiteral("BUSINESS"), [](QDialog* d) { d->reject(); });
+      ModalDriver closer(QStringLiteral("BUSINESS"), [](QDialog* d) { d->reject(); });
       QVERIFY(Frame()->OnCmdMsg(ID_FILE_NEW, CN_COMMAND));
       QVERIFY(closer.ran());
       QVERIFY(!closer.stuck());
@@ -124,7 +124,7 @@ class AppTest : public QObject {
     WriteFile(path, "not a list at all\n");
     const QString oldCwd = QDir::currentPath();
     if (relative) QDir::setCurrent(m_dir->path());
-    ModalAnswerer answerer;
+    ModalDriver answerer;
     const BOOL ok = Start({relative ? QStringLiteral("saved.dremo") : path});
     QDir::setCurrent(oldCwd);
     QVERIFY(ok);
@@ -165,7 +165,7 @@ class AppTest : public QObject {
       QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
     }
 
-    ModalAnswerer answerer;
+    ModalDriver answerer;
     StderrCapture err;
     const BOOL ok = Start({path});
     const QString errText = err.text();
@@ -206,7 +206,9 @@ class AppTest : public QObject {
     const QString path = m_dir->filePath("day.dremo");
     WriteFile(path, "what was here before");
 
-    ModalAnswerer answerer([&](QFileDialog* dlg) {
+    ModalDriver answerer;
+
+    answerer.OnFileDialog([&](QFileDialog* dlg) {
       QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
       QCOMPARE(dlg->parentWidget(), Frame()->GetSafeHwnd());
       ChooseFile(dlg, path);
@@ -238,7 +240,9 @@ class AppTest : public QObject {
     const QString path = m_dir->filePath("other.txt");
     WriteFile(path, "line one\nline two\n");
 
-    ModalAnswerer answerer([&](QFileDialog* dlg) {
+    ModalDriver answerer;
+
+    answerer.OnFileDialog([&](QFileDialog* dlg) {
       QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptOpen);
       ChooseFile(dlg, path);
     });
@@ -277,7 +281,7 @@ class AppTest : public QObject {
     QVERIFY(App()->OpenDocumentFile(m_dir->filePath("in.txt")) != nullptr);
     QVERIFY(!Document()->IsModified());
 
-    ModalAnswerer answerer;
+    ModalDriver answerer;
     QVERIFY(Frame()->OnCmdMsg(ID_APP_EXIT, CN_COMMAND));
     Settle();
     QCOMPARE(answerer.boxes.size(), 0);
@@ -303,7 +307,7 @@ class AppTest : public QObject {
     // Opening one again moves it to the front, once; a failed open adds nothing.
     QVERIFY(App()->OpenDocumentFile(files[2]) != nullptr);
     {
-      ModalAnswerer answerer;
+      ModalDriver answerer;
       StderrCapture err;
       QCOMPARE(App()->OpenDocumentFile(m_dir->filePath("missing.txt")), nullptr);
       QCOMPARE(answerer.boxes.size(), 1);
@@ -357,7 +361,7 @@ class AppTest : public QObject {
     QVERIFY(Document()->DoSave(good));
     View()->AddTask("tea", "2", "16", "", "05");
 
-    ModalAnswerer answerer;
+    ModalDriver answerer;
     StderrCapture err;
     QVERIFY(!Document()->DoSave(target));
     const QString errText = err.text();
@@ -385,7 +389,7 @@ class AppTest : public QObject {
     QString text;
     bool hasIcon = false;
     QWidget* parent = nullptr;
-    DialogDriver closer(QStringLiteral("About dremo"), [&](QDialog* d) {
+    ModalDriver closer(QStringLiteral("About dremo"), [&](QDialog* d) {
       parent = d->parentWidget();
       for (QLabel* l : d->findChildren<QLabel*>()) {
         if (!l->text().isEmpty()) text = l->text();

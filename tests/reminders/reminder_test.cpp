@@ -141,11 +141,8 @@ class ReminderTest : public QObject {
 
  private slots:
   void init() {
-    // Every case starts the program afresh; the schedule's globals start at 0
-    // as they do in a new process.
-    timerset = 0;
-    checking = 0;
-    adding = 0;
+    // Every case starts the program afresh (the previous case's Shutdown put
+    // the schedule's globals back to 0, as in a new process).
     m_now = At(9, 0, 0);
     CTime::SetClockForTesting([this] { return m_now; });
     m_recorder = Recorder();
@@ -192,7 +189,7 @@ class ReminderTest : public QObject {
     QString paintWhileOpen = "not seen";
     int nestedDialogs = 0;
     bool stillOpenAfterTick = false;
-    ModalWatcher watcher([&](QDialog* dlg) {
+    ModalDriver watcher([&](QDialog* dlg) {
       if (dlg->windowTitle() != "MESSAGE") {
         dlg->reject();
         return;
@@ -290,7 +287,7 @@ class ReminderTest : public QObject {
     Add("second", "1", "10", "30");
     QList<int> countWhenOpened;
     QList<int> messagesOnScreen;
-    ModalWatcher watcher([&](QDialog* dlg) {
+    ModalDriver watcher([&](QDialog* dlg) {
       countWhenOpened.append(View()->count);
       int open = 0;
       for (QWidget* w : QApplication::topLevelWidgets())
@@ -329,7 +326,7 @@ class ReminderTest : public QObject {
     QStringList performedWhileOpen = {"not seen"};
     int countWhileOpen = -1;
     LONG addingWhileOpen = -1;
-    ModalWatcher watcher([&](QDialog* dlg) {
+    ModalDriver watcher([&](QDialog* dlg) {
       addingWhileOpen = adding;
       for (QTime t = QTime(10, 30, 1); t <= closedAt; t = t.addSecs(2)) {
         m_now = QDateTime(m_now.date(), t, Qt::LocalTime);
@@ -359,7 +356,7 @@ class ReminderTest : public QObject {
     View()->OnFileStart();
     QStringList performedWhileOpen;
     int countWhileOpen = -1;
-    ModalWatcher watcher([&](QDialog* dlg) {
+    ModalDriver watcher([&](QDialog* dlg) {
       // The real timer, ticking inside the About box's own loop.
       SpinUntil([&] { return !m_recorder.events.isEmpty(); }, 10000);
       performedWhileOpen = m_recorder.events;
@@ -408,7 +405,7 @@ class ReminderTest : public QObject {
     m_now = At(23, 59, 50);
     Tick();
     const QDate today(2026, 12, 23);
-    ModalWatcher watcher([&](QDialog* dlg) {
+    ModalDriver watcher([&](QDialog* dlg) {
       for (QLineEdit* e : dlg->findChildren<QLineEdit*>()) {
         const int id = e->property("dremoControlId").toInt();
         e->setFocus();
@@ -453,7 +450,7 @@ class ReminderTest : public QObject {
     QFETCH(QStringList, performed);
     View()->AddTask("entry", way.toStdString(), "10", "xterm -e top", "30");
     View()->SetReminders(&m_recorder);
-    ModalWatcher watcher([](QDialog* dlg) { dlg->reject(); });
+    ModalDriver watcher([](QDialog* dlg) { dlg->reject(); });
     m_now = At(10, 30, 0);
     Tick();
     QCOMPARE(m_recorder.events, performed);

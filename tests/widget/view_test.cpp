@@ -166,7 +166,7 @@ class ViewTest : public QObject {
     QCOMPARE(title, QStringLiteral("Untitled - dremo"));
     Add("kept", "1", "1", "2");
     QList<LONG> addingWhileOpen;
-    ModalWatcher watcher([&](QDialog* d) {
+    ModalDriver watcher([&](QDialog* d) {
       addingWhileOpen.append(adding);
       d->reject();
     });
@@ -201,7 +201,7 @@ class ViewTest : public QObject {
 
   void secondToolbarButtonOpensTheAboutBox() {
     QCOMPARE(Frame()->GetToolBar()->GetItemID(1), UINT(ID_APP_ABOUT));
-    ModalWatcher watcher([](QDialog* d) { d->accept(); });
+    ModalDriver watcher([](QDialog* d) { d->accept(); });
     QTest::mouseClick(Button(1), Qt::LeftButton);
     QCOMPARE(watcher.captions, QStringList{QStringLiteral("About dremo")});
     QCOMPARE(View()->count, 0);
@@ -231,7 +231,7 @@ class ViewTest : public QObject {
     const QString bus = QStringLiteral("Zahnarzt — Ärztehaus, 2. Stock");
     QString problem;
     QList<LONG> addingWhileOpen;
-    ModalWatcher watcher([&](QDialog* d) {
+    ModalDriver watcher([&](QDialog* d) {
       addingWhileOpen.append(adding);
       const std::pair<int, QString> texts[] = {
           {IDC_BUS, bus}, {IDC_TIME, "10:30"}, {ID_WAY, "xterm -e top"}, {IDC_minute, " 5x"}};
@@ -286,7 +286,7 @@ class ViewTest : public QObject {
     Shutdown();
     UseTables([](OwnTables& tables) { tables.Without(&res::Tables::dialogs, IDD_DIALOG1); });
     QVERIFY(Start());
-    ModalWatcher watcher([](QDialog* d) { d->reject(); });
+    ModalDriver watcher([](QDialog* d) { d->reject(); });
     adding = 7;
     View()->OnFileNew();
     QCOMPARE(watcher.captions, QStringList());
@@ -361,7 +361,7 @@ class ViewTest : public QObject {
 
   void keysOfCommandsWithoutAHandlerDoNothing() {
     Add("kept", "2", "3", "4");
-    ModalWatcher watcher([](QDialog* d) { d->reject(); });
+    ModalDriver watcher([](QDialog* d) { d->reject(); });
     Activate();
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
         {Qt::Key_Z, Qt::ControlModifier},      {Qt::Key_X, Qt::ControlModifier},
@@ -434,7 +434,7 @@ class ViewTest : public QObject {
     QCOMPARE(Window()->toolBarArea(bar), Qt::LeftToolBarArea);
     QCOMPARE(bar->orientation(), Qt::Vertical);
     {
-      ModalWatcher watcher([](QDialog* d) { d->reject(); });
+      ModalDriver watcher([](QDialog* d) { d->reject(); });
       QTest::mouseClick(Button(0), Qt::LeftButton);
       QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
     }
@@ -445,7 +445,7 @@ class ViewTest : public QObject {
     QTRY_VERIFY(bar->isFloating());
     QVERIFY(bar->isVisible());
     {
-      ModalWatcher watcher([](QDialog* d) { d->reject(); });
+      ModalDriver watcher([](QDialog* d) { d->reject(); });
       QTest::mouseClick(Button(0), Qt::LeftButton);
       QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
     }
