@@ -4,8 +4,10 @@ namespace dremo {
 
 void DueCheck::Run(TaskList& list, const ClockReading& now, DueCheckOps& ops) {
   const bool hadPrevious = hasPrevious_;
+  const bool beforeIsStart = previousIsStart_;
   const ClockReading before = previous_;
   hasPrevious_ = true;
+  previousIsStart_ = false;
   previous_ = now;
 
   if (list.beg == nullptr) return;
@@ -18,17 +20,18 @@ void DueCheck::Run(TaskList& list, const ClockReading& now, DueCheckOps& ops) {
     return;
   }
 
-  // Minutes strictly between the previous check's and this one's were not
-  // seen by any check; their entries are due now.
+  // Minutes after the previous check's and before this one's were not seen
+  // by any check; their entries are due now. Start's own minute is unseen
+  // too when its reading stands for the previous check.
   const bool catchUp = hadPrevious;
-  const int32_t from = before.MinuteOfDay();
+  const int32_t from = before.MinuteOfDay() + (beforeIsStart ? 0 : 1);
   const int32_t to = now.MinuteOfDay();
   auto isDue = [&](const BusinessNode& e) {
     if (e.hour == now.hour && e.minute == now.minute) return true;
     if (!catchUp) return false;
     if (e.hour < 0 || e.hour > 23 || e.minute < 0 || e.minute > 59) return false;
     const int32_t at = e.hour * 60 + e.minute;
-    return at > from && at < to;
+    return at >= from && at < to;
   };
 
   BusinessNode* prev = nullptr;
@@ -52,8 +55,16 @@ void DueCheck::Run(TaskList& list, const ClockReading& now, DueCheckOps& ops) {
 bool DueCheck::DiscardIfNewDay(TaskList& list, const ClockReading& now) {
   if (!hasPrevious_ || previous_.SameDate(now)) return false;
   previous_ = now;
+  previousIsStart_ = false;
   list.DiscardTasks();
   return true;
+}
+
+void DueCheck::RecordStart(const ClockReading& now) {
+  if (hasPrevious_) return;  // a check, or an earlier Start, has read the clock already
+  hasPrevious_ = true;
+  previousIsStart_ = true;
+  previous_ = now;
 }
 
 }  // namespace dremo

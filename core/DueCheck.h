@@ -47,11 +47,20 @@ class DueCheck {
   // previous reading. Returns true when it discarded.
   bool DiscardIfNewDay(TaskList& list, const ClockReading& now);
 
+  // The Start command at the reading now. Before the first check, Start's
+  // reading stands in for the previous check's, with its own minute still
+  // unseen: the first tick would have performed the entries of that minute,
+  // and a dialog opened at once can hold that tick back past it.
+  void RecordStart(const ClockReading& now);
+
   bool HasPrevious() const { return hasPrevious_; }
   const ClockReading& Previous() const { return previous_; }
+  // True while the previous reading is Start's and no check has run since.
+  bool PreviousIsStart() const { return previousIsStart_; }
 
  private:
   bool hasPrevious_ = false;
+  bool previousIsStart_ = false;
   ClockReading previous_;
 };
 

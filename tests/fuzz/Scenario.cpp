@@ -188,9 +188,10 @@ class Scenario {
   }
 
   void Start() {
-    Trace("start");
+    Trace("start at " + Describe(CoreReading()));
     list_.started = 1;
-    model_.Start();
+    check_.RecordStart(CoreReading());
+    model_.Start(ModelReading{day_, minuteOfDay_});
   }
 
   void MoveClock() {
@@ -296,6 +297,11 @@ class Scenario {
     if (check_.HasPrevious() != model_.previous.has_value()) {
       problem_ = "the check has " + std::string(check_.HasPrevious() ? "a" : "no") +
                  " previous reading, the model " + (model_.previous ? "has one" : "none");
+      return;
+    }
+    if (check_.PreviousIsStart() != model_.previousIsStart) {
+      problem_ = "the previous reading is " + std::string(check_.PreviousIsStart() ? "" : "not ") +
+                 "Start's, the model's " + (model_.previousIsStart ? "is" : "is not");
       return;
     }
     if (model_.previous) {
