@@ -1,6 +1,19 @@
 #include "DueCheck.h"
 
 namespace dremo {
+namespace {
+
+// Whether the walk could find any entry due: one at the reading's own minute,
+// or, with a catch-up, one in the unseen minutes from first to before now. A
+// reading outside the day (never the clock's) could match entries outside it,
+// which are not counted by minute, so it is always walked.
+bool AnyCanBeDue(const MinuteCounts& minutes, const ClockReading& now, bool catchUp, int32_t first) {
+  const int32_t at = MinuteCounts::MinuteOfDay(now.hour, now.minute);
+  if (at < 0) return true;
+  return minutes.AnyBetween(at, at) || (catchUp && minutes.AnyBetween(first, at - 1));
+}
+
+}  // namespace
 
 void DueCheck::Run(TaskList& list, const ClockReading& now, DueCheckOps& ops) {
   const bool hadPrevious = hasPrevious_;
@@ -33,6 +46,8 @@ void DueCheck::Run(TaskList& list, const ClockReading& now, DueCheckOps& ops) {
     const int32_t at = e.hour * 60 + e.minute;
     return at >= from && at < to;
   };
+  // An idle tick costs the same whatever the length of the list.
+  if (!AnyCanBeDue(list.minutes, now, catchUp, from)) return;
 
   BusinessNode* prev = nullptr;
   BusinessNode* cur = list.beg;

@@ -35,6 +35,9 @@ class DueCheckOps {
 // The due-entry walk. It remembers the reading of its previous check, so that
 // an entry whose minute passed while no check could run (a modal dialog open,
 // a suspended machine) is still performed by the next check on the same day.
+// The list is walked only when its per-minute counts hold an entry at a minute
+// the walk could find due, so that a tick with nothing due costs the same
+// however long the list is.
 class DueCheck {
  public:
   // One check of the list at the reading now.
