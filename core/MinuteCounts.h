@@ -25,6 +25,8 @@ class MinuteCounts {
 
   // Entries at minute of the day m (0 for a minute outside the day).
   int32_t At(int32_t m) const noexcept;
+  // Every minute's count, minute 0 (00:00) first.
+  const std::array<int32_t, kMinutesPerDay>& PerMinute() const noexcept { return perMinute_; }
   // Entries whose hour or minute lies outside a day.
   int32_t OutsideTheDay() const noexcept { return outside_; }
   // Whether any entry stands at a minute from first up to and including last

@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <sstream>
 #include <vector>
@@ -321,7 +322,7 @@ class Scenario {
   // The list's per-minute counts against the model's entries: each entry at
   // its time of the day, or apart when its hour or minute is outside a day.
   std::string CountsProblem() const {
-    std::vector<int32_t> expected(kMinutesPerDay, 0);
+    std::array<int32_t, kMinutesPerDay> expected{};
     int32_t outside = 0;
     for (const ModelEntry& e : model_.entries) {
       const bool realTime = e.hour >= 0 && e.hour <= 23 && e.minute >= 0 && e.minute <= 59;
@@ -331,6 +332,7 @@ class Scenario {
       return "the counts hold " + std::to_string(list_.minutes.OutsideTheDay()) +
              " entries outside the day, the model " + std::to_string(outside);
     }
+    if (list_.minutes.PerMinute() == expected) return {};
     for (int32_t m = 0; m < kMinutesPerDay; ++m) {
       if (list_.minutes.At(m) != expected[static_cast<std::size_t>(m)]) {
         return "the counts hold " + std::to_string(list_.minutes.At(m)) + " entries at " +
