@@ -349,6 +349,54 @@ class ReminderTest : public QObject {
     QCOMPARE(View()->count, 0);
   }
 
+  // File > Start, then at once File > New, before the first tick: the
+  // dialog holds every tick back past the entry's minute. Start's reading
+  // stands for a check, so the first tick after the dialog catches up the
+  // minutes since Start, Start's own included, and none before it.
+  void newTaskDialogOpenedBeforeTheFirstTick_data() {
+    QTest::addColumn<QString>("minute");  // of the entry, at hour 14
+    QTest::addColumn<QTime>("closedAt");  // the dialog closes, then the first tick comes
+    QTest::addColumn<bool>("performed");
+    QTest::newRow("a later minute") << "01" << QTime(14, 2, 12) << true;
+    QTest::newRow("Start's own minute") << "00" << QTime(14, 1, 10) << true;
+    QTest::newRow("two minutes later") << "02" << QTime(14, 3, 0) << true;
+    QTest::newRow("the minute before Start") << "59" << QTime(14, 2, 12) << false;
+  }
+  void newTaskDialogOpenedBeforeTheFirstTick() {
+    QFETCH(QString, minute);
+    QFETCH(QTime, closedAt);
+    QFETCH(bool, performed);
+    Add("call back", "3", minute == "59" ? "13" : "14", minute.toLatin1().constData(), "true");
+    View()->SetReminders(&m_recorder);
+    m_now = At(14, 0, 50);
+    QVERIFY(Frame()->OnCmdMsg(ID_FILE_START, CN_COMMAND));
+    QCOMPARE(View()->started, 1);
+
+    QStringList performedWhileOpen = {"not seen"};
+    ModalWatcher watcher([&](QDialog* dlg) {
+      for (QTime t = QTime(14, 0, 52); t <= closedAt; t = t.addSecs(2)) {
+        m_now = QDateTime(m_now.date(), t, Qt::LocalTime);
+        Tick();
+      }
+      performedWhileOpen = m_recorder.events;
+      m_now = QDateTime(m_now.date(), closedAt, Qt::LocalTime);
+      CloseDialog(dlg, "escape");
+    });
+    QVERIFY(Frame()->OnCmdMsg(ID_FILE_NEW, CN_COMMAND));
+    QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
+    QCOMPARE(performedWhileOpen, QStringList());
+    QCOMPARE(View()->count, 1);
+
+    m_now = QDateTime(m_now.date(), closedAt.addSecs(2), Qt::LocalTime);
+    Tick();
+    QCOMPARE(m_recorder.events, performed ? QStringList{QStringLiteral("run true")} : QStringList());
+    QCOMPARE(View()->count, performed ? 0 : 1);
+    // Later ticks keep to the rule of the check: nothing more is performed.
+    m_now = QDateTime(m_now.date(), closedAt.addSecs(64), Qt::LocalTime);
+    Tick();
+    QCOMPARE(m_recorder.events.size(), performed ? 1 : 0);
+  }
+
   void aboutBoxDoesNotHoldTheCheckBack() {
     Add("tea", "3", "16", "05", "make-tea");
     View()->SetReminders(&m_recorder);
