@@ -373,7 +373,7 @@ class ReminderTest : public QObject {
     QCOMPARE(View()->started, 1);
 
     QStringList performedWhileOpen = {"not seen"};
-    ModalWatcher watcher([&](QDialog* dlg) {
+    ModalDriver watcher([&](QDialog* dlg) {
       for (QTime t = QTime(14, 0, 52); t <= closedAt; t = t.addSecs(2)) {
         m_now = QDateTime(m_now.date(), t, Qt::LocalTime);
         Tick();
