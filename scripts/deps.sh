@@ -15,7 +15,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool faketime openbox x11-utils imagemagick procps
-  desktop-file-utils appstream file dpkg-dev man-db
+  desktop-file-utils appstream file dpkg-dev man-db lintian
 )
 
 case "${1:-test}" in

@@ -109,7 +109,10 @@ if [ -n "$stray" ]; then
 fi
 
 if [ "$failures" -ne 0 ]; then
+  echo "the builds are kept below $work" >&2
   exit 1
 fi
-echo "reproducible: two builds in two folders gave the same $(basename "${debs_a[0]}")" \
-     "($(sha256sum <"${debs_a[0]}" | cut -c1-16)), file times $(date -u -d "@$want" +%FT%TZ)"
+summary="$(basename "${debs_a[0]}") (sha256 $(sha256sum <"${debs_a[0]}" | cut -c1-16)...)"
+rm -rf "$work"
+echo "reproducible: two builds in two folders gave the same $summary," \
+     "file times $(date -u -d "@$want" +%FT%TZ)"
