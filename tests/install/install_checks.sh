@@ -253,13 +253,14 @@ check_manpage() {
     fail "the options of dremo --help (-) and of the manual page's OPTIONS (+) differ"
 }
 
-# Builds the package below DIR; sets $deb, or fails and sets it empty.
+# Builds the package below DIR; sets $deb, or fails and sets it empty. A
+# builder with a tight umask still makes a package whose folders all can read.
 make_deb() {
   local out_dir=$1
   deb=
   rm -rf "$out_dir"
   mkdir -p "$out_dir"
-  if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out_dir" >"$out_dir/cpack.log" 2>&1; then
+  if ! (umask 077 && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out_dir" >"$out_dir/cpack.log" 2>&1); then
     cat "$out_dir/cpack.log" >&2
     fail "cpack -G DEB failed"
     return
@@ -380,6 +381,8 @@ EOF
   local bad_modes
   bad_modes=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" {print $1, $6}')
   [ -z "$bad_modes" ] || fail "packaged files with unusual modes: $bad_modes"
+  bad_modes=$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" {print $1, $6}')
+  [ -z "$bad_modes" ] || fail "packaged folders that are not 0755: $bad_modes"
   [ "$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/dremo" {print $1}')" = "-rwxr-xr-x" ] ||
     fail "the packaged program is not mode 0755"
 }

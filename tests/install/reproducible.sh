@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package twice from the same commit, in two folders of
-# different names and depths, and checks that the two .deb files are the same
-# byte for byte, and that the files in it carry the time of that commit.
+# different names and depths (the second in another time zone), and checks
+# that the two .deb files are the same byte for byte and that the files in it
+# carry the time of that commit.
 #
 #   reproducible.sh SOURCE WORK
 #
@@ -20,6 +21,9 @@ rm -rf "$work"
 mkdir -p "$work"
 # SOURCE_DATE_EPOCH unset, as for a user's build: the configure step finds it.
 unset SOURCE_DATE_EPOCH
+# The umask is part of the build's environment, like the compiler: cpack
+# gives the package's members (not its files) modes by it.
+umask 022
 
 top=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null || true)
 use_git=0
@@ -75,9 +79,13 @@ explain_difference() {
 first=$work/a/dremo
 second=$work/second-build/in/a/deeper/folder/dremo
 lay_sources "$first"
-lay_sources "$second"
 build_package "$first"
-build_package "$second"
+# The second build runs in another time zone.
+(
+  export TZ=Pacific/Auckland
+  lay_sources "$second"
+  build_package "$second"
+)
 
 debs_a=("$first"/out/*.deb)
 debs_b=("$second"/out/*.deb)
