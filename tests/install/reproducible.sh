@@ -29,6 +29,8 @@ top=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null || true)
 use_git=0
 if [ -n "$top" ] && [ "$(realpath "$top")" = "$(realpath "$source_dir")" ]; then
   use_git=1
+  # Both builds take this commit, even if another one is made meanwhile.
+  commit=$(git -C "$source_dir" rev-parse HEAD)
 fi
 
 # Puts the sources into DIR: a clone of the last commit, or a copy.
@@ -36,7 +38,8 @@ lay_sources() {
   local dir=$1
   mkdir -p "$(dirname "$dir")"
   if [ "$use_git" -eq 1 ]; then
-    git clone --quiet --no-hardlinks "$source_dir" "$dir"
+    git clone --quiet --no-hardlinks --no-checkout "$source_dir" "$dir"
+    git -C "$dir" checkout --quiet "$commit"
   else
     mkdir -p "$dir"
     (cd "$source_dir" && tar --exclude='./build' --exclude='./build-*' -cf - .) | tar -xf - -C "$dir"
