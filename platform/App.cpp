@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
-#include <QSettings>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +19,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "FileName.h"
 #include "Frame.h"
+#include "Profile.h"
 #include "Resources.h"
 #include "View.h"
 
@@ -60,6 +64,12 @@ int AfxMessageBox(const CString& text, UINT nType) {
     default: break;
   }
   QMessageBox box(icon, AppName(), text, buttons, VisibleMainWidget());
+  // The buttons in the order they are shown: MB_DEFBUTTON2 makes the second
+  // the default (No of Yes/No), for a question whose Yes cannot be undone.
+  if ((nType & MB_DEFBUTTON2) != 0 && box.buttons().size() >= 2) {
+    const QMessageBox::StandardButton second = (nType & 0x0F) == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::No;
+    box.setDefaultButton(second);
+  }
   switch (box.exec()) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;
@@ -81,7 +91,7 @@ namespace {
 // without a writer or a device cannot hold the program, and anything but a
 // regular file is refused before a byte moves. On failure, reason says why.
 bool OpenRegularFile(const QString& path, bool forWriting, QFile& file, QString& reason) {
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = AfxEncodeFileName(path);
   if (name.isEmpty()) {
     reason = QObject::tr("No file name was given");
     return false;
@@ -129,9 +139,37 @@ bool OpenRegularFile(const QString& path, bool forWriting, QFile& file, QString&
   return true;
 }
 
-QString AbsolutePath(const QString& path) {
-  return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+// The one form of a document's name that the title and the recent-file list
+// show: the real path of its folder (links and ".." resolved by the file
+// system, not folded as text, which would name another file when a folder on
+// the way is a link) and the file's own name as it was given (a link stays a
+// link). A folder that cannot be resolved is kept as given, made absolute.
+QString DocumentPath(const QString& path) {
+  if (path.isEmpty()) return QString();
+  QByteArray bytes = AfxEncodeFileName(path);
+  if (!bytes.startsWith('/')) {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) != nullptr) bytes = QByteArray(cwd) + '/' + bytes;
+  }
+  const int slash = int(bytes.lastIndexOf('/'));
+  const QByteArray name = bytes.mid(slash + 1);
+  const bool nameIsFolder = name.isEmpty() || name == "." || name == "..";
+  const QByteArray folder = nameIsFolder ? bytes : slash == 0 ? QByteArray("/") : bytes.left(slash);
+  char* real = ::realpath(folder.constData(), nullptr);
+  if (real == nullptr) return AfxDecodeFileName(bytes);
+  QByteArray resolved(real);
+  std::free(real);
+  if (!nameIsFolder) resolved += (resolved.endsWith('/') ? "" : "/") + name;
+  return AfxDecodeFileName(resolved);
 }
+
+// "7 bytes", "1 byte", "1048576 bytes (1.0 MiB)".
+QString SizeText(qint64 size) {
+  QString text = size == 1 ? QObject::tr("1 byte") : QObject::tr("%1 bytes").arg(size);
+  if (size >= 1024) text += QStringLiteral(" (%1)").arg(QLocale::c().formattedDataSize(size, 1, QLocale::DataSizeIecFormat));
+  return text;
+}
+
 
 }  // namespace
 
@@ -184,7 +222,7 @@ void CDocument::UpdateFrameCounts() {
 }
 
 void CDocument::SetPathName(const CString& path, BOOL bAddToMRU) {
-  m_strPathName = AbsolutePath(path);
+  m_strPathName = DocumentPath(path);
   SetTitle(QFileInfo(m_strPathName).fileName());
   CWinApp* app = AfxGetApp();
   if (bAddToMRU && app != nullptr) app->AddToRecentFileList(m_strPathName);
@@ -286,12 +324,25 @@ BOOL CDocument::DoSave(const CString& path, BOOL bReplace) {
 }
 
 void CDocument::OnFileSave() {
-  // A file that has become read-only is saved under another name.
-  const QFileInfo info(m_strPathName);
-  if (!m_strPathName.isEmpty() && info.exists() && !info.isWritable())
+  const QByteArray name = AfxEncodeFileName(m_strPathName);
+  struct stat st {};
+  const bool exists = !name.isEmpty() && ::stat(name.constData(), &st) == 0;
+  // A file that has become read-only is saved under another name (the file
+  // dialog asks before it replaces one).
+  if (exists && ::access(name.constData(), W_OK) != 0) {
     DoSave(CString());
-  else
-    DoSave(m_strPathName);
+    return;
+  }
+  if (exists && S_ISREG(st.st_mode) && st.st_size > 0 && !ConfirmEmptying(m_strPathName, st.st_size)) return;
+  DoSave(m_strPathName);
+}
+
+BOOL CDocument::ConfirmEmptying(const CString& path, qint64 size) {
+  // What Save writes is an empty file; one that holds data is not one that
+  // was saved here.
+  const CString question = QObject::tr("\"%1\" holds %2.\nSaving replaces it with an empty file. Save anyway?")
+                               .arg(QDir::toNativeSeparators(path), SizeText(size));
+  return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CDocument::OnFileSaveAs() { DoSave(CString()); }
@@ -545,76 +596,48 @@ int CWinApp::ExitInstance() { return m_nExitCode; }
 
 void CWinApp::SetRegistryKey(const CString& key) { m_pszRegistryKey = key; }
 
-QSettings* CWinApp::OpenProfile() const {
-  const QString organisation = m_pszRegistryKey.isEmpty() ? m_pszAppName : m_pszRegistryKey;
-  return new QSettings(QSettings::NativeFormat, QSettings::UserScope, organisation, m_pszAppName);
-}
-
 namespace {
 const char kRecentFileSection[] = "Recent File List";
-QString RecentFileEntry(int i) { return QStringLiteral("File%1").arg(i + 1); }
 }  // namespace
+
+CProfile CWinApp::GetProfile() const {
+  return CProfile(m_pszRegistryKey.isEmpty() ? m_pszAppName : m_pszRegistryKey, m_pszAppName);
+}
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
   m_nMaxMRU = std::min<UINT>(nMaxMRU, 16);
   m_recentFiles.clear();
   if (m_nMaxMRU == 0) return;
-  std::unique_ptr<QSettings> settings(OpenProfile());
-  settings->beginGroup(QLatin1String(kRecentFileSection));
-  for (int i = 0; i < static_cast<int>(m_nMaxMRU); ++i) {
-    const QString path = settings->value(RecentFileEntry(i)).toString();
-    if (!path.isEmpty() && !m_recentFiles.contains(path)) m_recentFiles.append(path);
-  }
+  const CProfile profile = GetProfile();
+  QString reason;
+  if (!profile.ReadList(QLatin1String(kRecentFileSection), int(m_nMaxMRU), m_recentFiles, reason))
+    ReportProfileProblem(QObject::tr("the recent-file list was not read from %1: %2").arg(profile.GetFileName(), reason));
 }
 
 void CWinApp::AddToRecentFileList(const CString& path) {
   if (m_nMaxMRU == 0 || path.isEmpty()) return;
-  const QString absolute = AbsolutePath(path);
-  m_recentFiles.removeAll(absolute);
-  m_recentFiles.prepend(absolute);
-  while (m_recentFiles.size() > static_cast<int>(m_nMaxMRU)) m_recentFiles.removeLast();
-  WriteRecentFileList();
-}
-
-void CWinApp::WriteRecentFileList() {
-  std::unique_ptr<QSettings> settings(OpenProfile());
-  settings->beginGroup(QLatin1String(kRecentFileSection));
-  for (int i = 0; i < static_cast<int>(m_nMaxMRU); ++i) {
-    if (i < m_recentFiles.size())
-      settings->setValue(RecentFileEntry(i), m_recentFiles.at(i));
-    else
-      settings->remove(RecentFileEntry(i));
+  const QString entry = DocumentPath(path);
+  const auto putFirst = [&](QStringList list) {
+    list.removeAll(entry);
+    list.prepend(entry);
+    return list.mid(0, int(m_nMaxMRU));
+  };
+  // The list is read anew under the profile's lock: another instance may have
+  // changed it since this one read it.
+  CProfile profile = GetProfile();
+  QString reason;
+  QStringList written;
+  if (profile.UpdateList(QLatin1String(kRecentFileSection), int(m_nMaxMRU), putFirst, written, reason)) {
+    m_recentFiles = written;
+  } else {
+    m_recentFiles = putFirst(m_recentFiles);
+    ReportProfileProblem(QObject::tr("the recent-file list was not saved to %1: %2").arg(profile.GetFileName(), reason));
   }
-  settings->endGroup();
-  settings->sync();
-  if (settings->status() != QSettings::NoError)
-    TRACE("Warning: could not write the recent-file list to %s\n", qPrintable(settings->fileName()));
 }
 
-CString CWinApp::GetProfileString(const CString& section, const CString& entry, const CString& defaultValue) const {
-  std::unique_ptr<QSettings> settings(OpenProfile());
-  return settings->value(section + QLatin1Char('/') + entry, defaultValue).toString();
-}
-
-BOOL CWinApp::WriteProfileString(const CString& section, const CString& entry, const CString& value) {
-  std::unique_ptr<QSettings> settings(OpenProfile());
-  settings->setValue(section + QLatin1Char('/') + entry, value);
-  settings->sync();
-  return settings->status() == QSettings::NoError;
-}
-
-int CWinApp::GetProfileInt(const CString& section, const CString& entry, int defaultValue) const {
-  std::unique_ptr<QSettings> settings(OpenProfile());
-  bool ok = false;
-  const int value = settings->value(section + QLatin1Char('/') + entry).toInt(&ok);
-  return ok ? value : defaultValue;
-}
-
-BOOL CWinApp::WriteProfileInt(const CString& section, const CString& entry, int value) {
-  std::unique_ptr<QSettings> settings(OpenProfile());
-  settings->setValue(section + QLatin1Char('/') + entry, value);
-  settings->sync();
-  return settings->status() == QSettings::NoError;
+void CWinApp::ReportProfileProblem(const CString& message) const {
+  std::fprintf(stderr, "%s: %s\n", qPrintable(AppName()), qPrintable(message));
+  std::fflush(stderr);
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {

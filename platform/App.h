@@ -27,7 +27,7 @@
 #include <vector>
 
 class QFile;
-class QSettings;
+class CProfile;
 class CView;
 class CFrameWnd;
 class CDocument;
@@ -45,6 +45,7 @@ enum : UINT {
   MB_ICONQUESTION = 0x20,
   MB_ICONEXCLAMATION = 0x30,
   MB_ICONINFORMATION = 0x40,
+  MB_DEFBUTTON2 = 0x100,  // the second button is the default
 };
 enum : int { IDYES = 6, IDNO = 7 };
 // Returns IDOK, IDCANCEL, IDYES or IDNO.
@@ -85,8 +86,10 @@ class CDocument : public CCmdTarget {
   CString GetTitle() const { return m_strTitle; }
   virtual void SetTitle(const CString& title);  // also retitles the frame
   CString GetPathName() const { return m_strPathName; }
-  // Makes the path absolute; the title becomes its file name; with bAddToMRU
-  // the path goes to the recent-file list.
+  // Makes the path absolute, with its folder's links resolved by the file
+  // system (the file's own name kept, a link too), so that it names the very
+  // file that path names; the title becomes its file name; with bAddToMRU the
+  // path goes to the recent-file list.
   virtual void SetPathName(const CString& path, BOOL bAddToMRU = TRUE);
   BOOL IsModified() const { return m_bModified; }
   void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
@@ -125,11 +128,17 @@ class CDocument : public CCmdTarget {
   BOOL m_bAutoDelete = TRUE;
 
  protected:
+  // Save: to the document's path, after asking when the file there holds
+  // data (ConfirmEmptying); an untitled document or a read-only file goes to
+  // Save As, where the file dialog asks before it replaces a file.
   void OnFileSave();
   void OnFileSaveAs();
   // Tells the user that path could not be opened or saved, and why: a message
   // box and the same line on standard error.
   virtual void ReportFileError(const CString& message);
+  // Save writes an empty file: asks (Yes/No, No by default) before it
+  // replaces path, which holds size bytes. TRUE to go on.
+  virtual BOOL ConfirmEmptying(const CString& path, qint64 size);
 
   DECLARE_MESSAGE_MAP()
 
@@ -241,22 +250,19 @@ class CWinApp : public CCmdTarget {
   virtual int Run();
   virtual int ExitInstance();  // the exit status, 0
 
-  // Profile: QSettings of the organisation m_pszRegistryKey and the
-  // application m_pszAppName (on Linux the file
-  // ~/.config/<registry key>/<application name>.conf).
+  // Profile: the settings file of the organisation m_pszRegistryKey and the
+  // application m_pszAppName, as QSettings keeps it
+  // (~/.config/<registry key>/<application name>.conf; see Profile.h).
   void SetRegistryKey(const CString& key);
   // Reads the recent-file list (at most nMaxMRU entries; 0: none kept).
   void LoadStdProfileSettings(UINT nMaxMRU = 4);
-  // Puts the absolute path at the head of the recent-file list (removing it
-  // further down), keeps at most the number of entries loaded and writes the
-  // list to the profile at once.
+  // Puts the document's path (in the form the document shows) at the head of
+  // the recent-file list as the profile holds it now (removing it further
+  // down), keeps at most the number of entries loaded and writes the list to
+  // the profile at once. When the profile cannot be written, one line on
+  // standard error says why, and the list is kept in memory only.
   virtual void AddToRecentFileList(const CString& path);
   QStringList GetRecentFileList() const { return m_recentFiles; }
-  CString GetProfileString(const CString& section, const CString& entry,
-                           const CString& defaultValue = CString()) const;
-  BOOL WriteProfileString(const CString& section, const CString& entry, const CString& value);
-  int GetProfileInt(const CString& section, const CString& entry, int defaultValue) const;
-  BOOL WriteProfileInt(const CString& section, const CString& entry, int value);
 
   void AddDocTemplate(CDocTemplate* pTemplate);  // the application owns it from now on
   // Opens the file through the (one) template; null on failure.
@@ -299,8 +305,8 @@ class CWinApp : public CCmdTarget {
   const AFX_MSGMAP* GetMessageMap() const override;
 
  private:
-  QSettings* OpenProfile() const;  // new object, caller deletes
-  void WriteRecentFileList();
+  CProfile GetProfile() const;
+  void ReportProfileProblem(const CString& message) const;
 
   UINT m_nMaxMRU = 0;
   QStringList m_recentFiles;
