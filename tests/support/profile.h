@@ -1,8 +1,10 @@
 #pragma once
 // The program's profile and files as a test reads them back.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -11,10 +13,16 @@ namespace support {
 // The organisation the profile is kept under.
 inline const char kOrganisation[] = "Local AppWizard-Generated Applications";
 
-// Empties the profile, so that a case starts without a recent-file list.
-inline void ClearProfile() {
-  QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation), QStringLiteral("dremo")).clear();
+// The profile's folder and file.
+inline QString ProfileFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+         QString::fromLatin1(kOrganisation);
 }
+inline QString ProfilePath() { return ProfileFolder() + QStringLiteral("/dremo.conf"); }
+
+// Removes the profile and whatever a case left in its folder, so that a case
+// starts without a recent-file list.
+inline void ClearProfile() { QDir(ProfileFolder()).removeRecursively(); }
 
 // The recent-file list as the profile holds it, File1 first.
 inline QStringList ProfileRecentFiles() {
