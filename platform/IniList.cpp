@@ -163,23 +163,24 @@ QString UnescapeValue(const QByteArray& v) {
   bool ended = false;
   for (int i = 0; i < v.size() && !ended; ++i) {
     const char c = v[i];
-    if (c == '"') {
-      inQuotes = !inQuotes;
-    } else if (c == '\\') {
-      i = ReadEscape(v, i, text);
-    } else if (!inQuotes && (c == ',' || c == ';' || c == '\n' || c == '\r')) {
+    if (!inQuotes && (c == ',' || c == ';' || c == '\n' || c == '\r')) {
       items.append(text.Take());
       pendingSpace.clear();
-      if (c != ',') ended = true;
+      ended = c != ',';
       continue;
-    } else if (!inQuotes && (c == ' ' || c == '\t')) {
+    }
+    if (!inQuotes && (c == ' ' || c == '\t')) {
       if (!text.Empty()) pendingSpace += c;
       continue;
-    } else {
-      for (char s : pendingSpace) text.AddByte(s);
-      text.AddByte(c);
     }
-    if (c != ' ' && c != '\t') pendingSpace.clear();
+    for (char blank : pendingSpace) text.AddByte(blank);
+    pendingSpace.clear();
+    if (c == '"')
+      inQuotes = !inQuotes;
+    else if (c == '\\')
+      i = ReadEscape(v, i, text);
+    else
+      text.AddByte(c);
   }
   if (!ended) items.append(text.Take());
   if (items.size() != 1) return QString();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -211,6 +212,38 @@ class ProfileTest : public QObject {
     QVERIFY(RunWriter(second).err.isEmpty());
     QVERIFY(ReadAll(ProfilePath()).startsWith(noise));
     QVERIFY(ReadAll(ProfilePath()).endsWith("File1=" + QFile::encodeName(second) + "\nFile2=" + QFile::encodeName(doc) + "\n"));
+  }
+
+  // Names that QSettings escapes or quotes: a profile that it wrote (an
+  // earlier dremo) reads back the same, and QSettings reads what is written.
+  void oddNamesReadAndWriteAsQSettingsDoes_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("comma and semicolon") << "a, b; c.txt";
+    QTest::newRow("equals sign") << "a=b.txt";
+    QTest::newRow("quotes and backslash") << "say \"hi\" \\ there";
+    QTest::newRow("blanks at both ends") << "  both  ";
+    QTest::newRow("at sign first") << "@home";
+    QTest::newRow("line break and tab") << "two\nlines\tand a tab";
+    QTest::newRow("control byte before a hex digit") << "x\x01" "2f";
+    QTest::newRow("outside ASCII") << QString::fromUtf8("чай 🍵 café");
+  }
+  void oddNamesReadAndWriteAsQSettingsDoes() {
+    QFETCH(QString, fileName);
+    const QString path = QFileInfo(m_dir->path()).canonicalFilePath() + QLatin1Char('/') + fileName;
+    App()->SetRegistryKey(QString::fromLatin1(kOrganisation));
+    {
+      QSettings old(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation), QStringLiteral("dremo"));
+      old.setValue(QStringLiteral("Recent File List/File1"), path);
+    }
+    App()->LoadStdProfileSettings(4);
+    QCOMPARE(App()->GetRecentFileList(), QStringList{path});
+
+    ClearProfile();
+    App()->LoadStdProfileSettings(4);
+    App()->AddToRecentFileList(path);
+    QCOMPARE(ProfileRecentFiles(), QStringList{path});
+    App()->LoadStdProfileSettings(4);
+    QCOMPARE(App()->GetRecentFileList(), QStringList{path});
   }
 
   void entriesThatAreNotUtf8SurviveByteForByte() {
