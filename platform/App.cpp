@@ -170,7 +170,6 @@ QString SizeText(qint64 size) {
   return text;
 }
 
-
 }  // namespace
 
 CArchive::CArchive(QFile* pFile, UINT nMode) : m_pFile(pFile), m_nMode(nMode) {}
