@@ -225,9 +225,11 @@ class DocumentFilesTest : public QObject {
     const QString name = AfxDecodeFileName(file);
     QCOMPARE(AfxEncodeFileName(name), file);
 
-    ModalAnswerer answerer;
-    QVERIFY(Start({name}));
-    QCOMPARE(answerer.boxes.size(), 0);
+    {
+      ModalAnswerer answerer;
+      QVERIFY(Start({name}));
+      QCOMPARE(answerer.boxes.size(), 0);
+    }
     QCOMPARE(Bytes(Document()->GetPathName()), Bytes(QFileInfo(m_dir->path()).canonicalFilePath()) + "/caf\xe9 \xff\xfe.txt");
     QCOMPARE(Bytes(Document()->GetTitle()), QByteArray("caf\xe9 \xff\xfe.txt"));
     QVERIFY(WindowTitle().endsWith(QStringLiteral(" - dremo")));
