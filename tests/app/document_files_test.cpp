@@ -58,35 +58,6 @@ FileId IdOf(const QByteArray& path) {
   return {st.st_dev, st.st_ino};
 }
 
-// Answers the first message box with Yes or No, and records it.
-class BoxAnswer : public QObject {
- public:
-  explicit BoxAnswer(QMessageBox::StandardButton answer) : m_answer(answer) {
-    connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });
-    m_timer.start(5);
-  }
-  QList<SeenBox> boxes;
-  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-
- private:
-  void Poll() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      if (box == nullptr || !box->isVisible() || m_seen.contains(box)) continue;
-      m_seen.append(box);
-      boxes.append({box->windowTitle(), box->text(), box->parentWidget(), AnyMainWindowVisible()});
-      defaultButton = box->standardButton(box->defaultButton());
-      if (QAbstractButton* b = box->button(m_answer))
-        b->click();
-      else
-        box->reject();
-    }
-  }
-  QMessageBox::StandardButton m_answer;
-  QList<QPointer<QMessageBox>> m_seen;
-  QTimer m_timer;
-};
-
 }  // namespace
 
 class DocumentFilesTest : public QObject {
@@ -103,10 +74,16 @@ class DocumentFilesTest : public QObject {
 
   // Ctrl+S as the user gives it, the question (if any) answered with answer.
   QList<SeenBox> Save(QMessageBox::StandardButton answer, QMessageBox::StandardButton* defaultButton = nullptr) {
-    BoxAnswer boxes(answer);
+    QList<SeenBox> boxes;
+    DialogDriver driver(QStringLiteral("dremo"), [&](QDialog* d) {
+      auto* box = qobject_cast<QMessageBox*>(d);
+      if (box == nullptr) return;
+      boxes.append({box->windowTitle(), box->text(), box->parentWidget(), AnyMainWindowVisible()});
+      if (defaultButton != nullptr) *defaultButton = box->standardButton(box->defaultButton());
+      if (QAbstractButton* b = box->button(answer)) b->click();
+    });
     Frame()->OnCmdMsg(ID_FILE_SAVE, CN_COMMAND);
-    if (defaultButton != nullptr) *defaultButton = boxes.defaultButton;
-    return boxes.boxes;
+    return boxes;
   }
 
  private slots:
