@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace support {
 
@@ -24,9 +25,15 @@ inline QString ProfilePath() { return ProfileFolder() + QStringLiteral("/dremo.c
 // starts without a recent-file list.
 inline void ClearProfile() { QDir(ProfileFolder()).removeRecursively(); }
 
-// The recent-file list as the profile holds it, File1 first.
+// The recent-file list as the profile holds it, File1 first, read by
+// QSettings from a copy of its own: QSettings keeps the files it has read in
+// a cache that trusts size and time stamp, and a list reordered within the
+// same clock tick has both unchanged.
 inline QStringList ProfileRecentFiles() {
-  QSettings s(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation), QStringLiteral("dremo"));
+  QTemporaryDir copyDir;
+  const QString copy = copyDir.filePath(QStringLiteral("dremo.conf"));
+  if (!QFile::copy(ProfilePath(), copy)) return {};
+  QSettings s(copy, QSettings::IniFormat);
   s.beginGroup(QStringLiteral("Recent File List"));
   QStringList list;
   for (int i = 1; i <= 16; ++i) {
