@@ -31,8 +31,6 @@ std::vector<Line> SplitLines(const QByteArray& data) {
   return lines;
 }
 
-QByteArray Trimmed(const QByteArray& bytes) { return bytes.trimmed(); }
-
 // A section name or a key as QSettings escapes it: %XX and %UXXXX.
 QString UnescapeKey(const QByteArray& key) {
   QByteArray raw;
@@ -76,7 +74,7 @@ QByteArray EscapeSection(const QString& section) {
 // The section that a header line names, or a null string when the line is
 // no header.
 QString HeaderName(const QByteArray& line) {
-  const QByteArray t = Trimmed(line);
+  const QByteArray t = line.trimmed();
   if (!t.startsWith('[')) return QString();
   const int close = t.indexOf(']');
   if (close < 0) return QString();
@@ -88,7 +86,7 @@ QString HeaderName(const QByteArray& line) {
 int EntryNumber(const QByteArray& line) {
   const int eq = line.indexOf('=');
   if (eq < 0) return 0;
-  const QString key = UnescapeKey(Trimmed(line.left(eq)));
+  const QString key = UnescapeKey(line.left(eq).trimmed());
   if (!key.startsWith(QLatin1String(kEntryPrefix))) return 0;
   const QString digits = key.mid(int(sizeof(kEntryPrefix)) - 1);
   if (digits.isEmpty() || digits.startsWith(QLatin1Char('0'))) return 0;
