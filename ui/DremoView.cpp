@@ -105,6 +105,8 @@ void CDremoView::OnFileNew() {
 
 void CDremoView::OnFileStart() {
   started = 1;
+  // Until the first check, Start's reading is where the catch-up begins.
+  due.RecordStart(Reading(CTime::GetCurrentTime()));
   if (timerset == 0) {
     SetTimer(1, 2000, TimerProc);
     timerset = 1;

@@ -75,7 +75,7 @@ class DocumentFilesTest : public QObject {
   // Ctrl+S as the user gives it, the question (if any) answered with answer.
   QList<SeenBox> Save(QMessageBox::StandardButton answer, QMessageBox::StandardButton* defaultButton = nullptr) {
     QList<SeenBox> boxes;
-    DialogDriver driver(QStringLiteral("dremo"), [&](QDialog* d) {
+    ModalDriver driver(QStringLiteral("dremo"), [&](QDialog* d) {
       auto* box = qobject_cast<QMessageBox*>(d);
       if (box == nullptr) return;
       boxes.append({box->windowTitle(), box->text(), box->parentWidget(), AnyMainWindowVisible()});
@@ -203,7 +203,7 @@ class DocumentFilesTest : public QObject {
     QCOMPARE(AfxEncodeFileName(name), file);
 
     {
-      ModalAnswerer answerer;
+      ModalDriver answerer;
       QVERIFY(Start({name}));
       QCOMPARE(answerer.boxes.size(), 0);
     }
