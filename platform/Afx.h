@@ -265,6 +265,7 @@ CWinApp* AfxGetApp();
 void AfxSetApp(CWinApp* app);
 CWnd* AfxGetMainWnd();
 void AfxSetMainWnd(CWnd* wnd);
+// The record itself, which CWinApp::m_pMainWnd is bound to.
 CWnd*& AfxMainWndRecord();
 
 // Windows' interlocked exchange of a 32-bit value.
