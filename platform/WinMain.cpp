@@ -6,7 +6,8 @@
 //   dremo --version  the version on standard output, status 0
 //
 // A bad command line gives a short usage on standard error and status 2; a
-// start-up that fails (a file that cannot be opened) gives status 1.
+// start-up that fails (no display, a file that cannot be opened) gives
+// status 1.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -15,7 +16,9 @@
 #include <optional>
 
 #include "App.h"
+#include "FileName.h"
 #include "Resources.h"
+#include "StartupMessages.h"
 
 namespace {
 
@@ -42,28 +45,24 @@ void Print(FILE* stream, const QString& text) {
 struct CommandLine {
   std::optional<int> exitNow;  // set: print nothing more, end with this status
   QStringList operands;
+  QString display;  // -display's value, for xcb
 };
 
-CommandLine ReadCommandLine(int argc, char* argv[]) {
-  CommandLine result;
-  int coreArgc = argc;
-  QCoreApplication core(coreArgc, argv);
-  const QString program = QFileInfo(QCoreApplication::arguments().value(0, QStringLiteral("dremo"))).fileName();
+// The arguments as their bytes give them: a file name that is not valid
+// UTF-8 stays the name of its file (see FileName.h).
+QStringList Arguments(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(AfxDecodeFileName(QByteArray(argv[i])));
+  return arguments;
+}
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QCoreApplication::translate("main", "Keeps the day's business and reminds you of each entry at its time."));
-  // "-platform xcb" and the like are Qt's own options, taken off the command
-  // line by QApplication later; single-dash words are read as long options so
-  // that they pass here.
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                QCoreApplication::translate("main", "Displays this help."));
-  parser.addOption(help);
-  const QCommandLineOption version = parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("FILE"),
-                               QCoreApplication::translate("main", "A document to open (nothing is read from it)."),
-                               QStringLiteral("[FILE]"));
+QString ProgramName(int argc, char* argv[]) {
+  return argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("dremo");
+}
+
+// "-platform xcb" and the like are Qt's own options, taken off the command
+// line by QApplication later; they are known here so that they pass.
+void AddToolkitOptions(QCommandLineParser& parser) {
   for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "display", "geometry",
                            "qwindowgeometry", "qwindowicon", "qwindowtitle", "style", "stylesheet", "session",
                            "name", "title"}) {
@@ -77,34 +76,49 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
   }
+}
+
+// A command line answered at once: text on stream, then the status.
+CommandLine EndWith(FILE* stream, const QString& text, int status) {
+  Print(stream, text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n'));
+  CommandLine result;
+  result.exitNow = status;
+  return result;
+}
+
+CommandLine ReadCommandLine(int argc, char* argv[]) {
+  const QStringList arguments = Arguments(argc, argv);
+  int coreArgc = argc;
+  QCoreApplication core(coreArgc, argv);
+  const QString program = ProgramName(argc, argv);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QCoreApplication::translate("main", "Keeps the day's business and reminds you of each entry at its time."));
+  // Single-dash words are read as long options, as Qt's own are written.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QCoreApplication::translate("main", "Displays this help."));
+  parser.addOption(help);
+  const QCommandLineOption version = parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QCoreApplication::translate("main", "A document to open (nothing is read from it)."),
+                               QStringLiteral("[FILE]"));
+  AddToolkitOptions(parser);
 
   const QString usage = QCoreApplication::translate("main", "Usage: %1 [options] [FILE]\nTry '%1 --help' for more information.\n")
                             .arg(program);
-  if (!parser.parse(QCoreApplication::arguments())) {
-    Print(stderr, QStringLiteral("%1: %2\n").arg(program, parser.errorText()) + usage);
-    result.exitNow = 2;
-    return result;
-  }
-  if (parser.isSet(help)) {
-    QString text = parser.helpText();
-    if (!text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
-    Print(stdout, text);
-    result.exitNow = 0;
-    return result;
-  }
-  if (parser.isSet(version)) {
-    Print(stdout, VersionText());
-    result.exitNow = 0;
-    return result;
-  }
-  result.operands = parser.positionalArguments();
-  if (result.operands.size() > 1) {
-    Print(stderr, QCoreApplication::translate("main", "%1: only one file can be opened\n").arg(program) + usage);
-    result.exitNow = 2;
-  } else if (result.operands.size() == 1 && result.operands.front().isEmpty()) {
-    Print(stderr, QCoreApplication::translate("main", "%1: the file name is empty\n").arg(program) + usage);
-    result.exitNow = 2;
-  }
+  if (!parser.parse(arguments)) return EndWith(stderr, QStringLiteral("%1: %2\n").arg(program, parser.errorText()) + usage, 2);
+  if (parser.isSet(help)) return EndWith(stdout, parser.helpText(), 0);
+  if (parser.isSet(version)) return EndWith(stdout, VersionText(), 0);
+  const QStringList operands = parser.positionalArguments();
+  if (operands.size() > 1)
+    return EndWith(stderr, QCoreApplication::translate("main", "%1: only one file can be opened\n").arg(program) + usage, 2);
+  if (operands.size() == 1 && operands.front().isEmpty())
+    return EndWith(stderr, QCoreApplication::translate("main", "%1: the file name is empty\n").arg(program) + usage, 2);
+  CommandLine result;
+  result.operands = operands;
+  result.display = parser.value(QStringLiteral("display"));
   return result;
 }
 
@@ -114,7 +128,9 @@ int AfxWinMain(int argc, char* argv[]) {
   const CommandLine commandLine = ReadCommandLine(argc, argv);
   if (commandLine.exitNow) return *commandLine.exitNow;
 
+  std::optional<CStartupMessages> startup(std::in_place, ProgramName(argc, argv), commandLine.display);
   QApplication qapp(argc, argv);
+  startup.reset();
   CWinApp* app = AfxGetApp();
   if (app == nullptr) {
     std::fputs("dremo: no application object\n", stderr);

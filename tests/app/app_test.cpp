@@ -223,10 +223,12 @@ class AppTest : public QObject {
     QCOMPARE(View()->count, 2);
     QVERIFY(!Document()->IsModified());
 
-    // Titled now: Save writes again without asking.
+    // Titled now: Save writes again without a file dialog, once it has asked
+    // whether to empty the file, which holds data again.
     WriteFile(path, "again");
     QVERIFY(Frame()->OnCmdMsg(ID_FILE_SAVE, CN_COMMAND));
     QCOMPARE(answerer.fileDialogs, 1);
+    QCOMPARE(answerer.boxes.size(), 2);
     QCOMPARE(QFileInfo(path).size(), qint64(0));
     QCOMPARE(View()->count, 2);
   }
