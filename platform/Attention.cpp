@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
+#include <QWindow>
 
 namespace {
 
@@ -81,6 +82,11 @@ void AfxRequestAttention() {
   // 0: until the user activates the window.
   QApplication::alert(main, 0);
   UrgencyHint::Raise(main);
+  // Qt 6.4 has no alert on Wayland; there a window asks for attention with an
+  // activation request (xdg-activation), and the compositor's policy decides
+  // what comes of it (sway, by default, marks the window urgent).
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && main->windowHandle() != nullptr)
+    main->windowHandle()->requestActivate();
 }
 
 void AfxShowForAttention(QDialog* dialog) {

@@ -6,8 +6,9 @@ class QDialog;
 
 // Asks the desktop to draw attention to the application's main window until
 // the user activates it: on X11 the urgency hint in WM_HINTS (with
-// _NET_WM_STATE_DEMANDS_ATTENTION), which taskbars and docks show; nothing
-// when that window is the active one already, or when there is none.
+// _NET_WM_STATE_DEMANDS_ATTENTION), which taskbars and docks show; on
+// Wayland an activation request. Nothing when that window is the active one
+// already, or when there is none.
 void AfxRequestAttention();
 
 // Makes a dialog about to be run come up above every other window and take
