@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -54,6 +58,51 @@ TEST_F(BeepTest, DefaultOutputEitherPlaysOrFallsBack) {
   const Outcome outcome = beep_testing::LastOutcome();
   EXPECT_NE(outcome, Outcome::None);
   EXPECT_EQ(played, outcome == Outcome::Sound);
+}
+
+// Without a sound device the beep falls back to a bell and leaves the
+// terminal alone: ALSA's complaints about the missing card stay off standard
+// error, and of the program's own at most one line, however often it beeps.
+// The beep runs in a child process of this test program (the test below, run
+// alone), so that nothing of an earlier beep is loaded or said yet.
+constexpr char kChildSwitch[] = "DREMO_BEEP_CHILD";
+
+TEST(BeepChild, BeepsWithoutASoundDevice) {
+  if (qEnvironmentVariableIsEmpty(kChildSwitch)) GTEST_SKIP() << "runs only as the child of BeepQuiet.QuietWithoutASoundDevice";
+  beep_testing::UseOutput("alsa", nullptr);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(MessageBeep(MB_OK));
+    EXPECT_EQ(beep_testing::LastOutcome(), Outcome::TerminalBell);
+  }
+}
+
+TEST(BeepQuiet, QuietWithoutASoundDevice) {
+  // An ALSA configuration of its own (whatever this machine has) whose
+  // default device is a sound card that is not there.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile conf(dir.filePath("asound.conf"));
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write("pcm.!default { type hw card \"dremo_no_such_card\" }\n");
+  conf.close();
+
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kChildSwitch, "1");
+  env.insert("ALSA_CONFIG_PATH", conf.fileName());
+  child.setProcessEnvironment(env);
+  child.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=BeepChild.*")});
+  ASSERT_TRUE(child.waitForFinished(30000));
+  const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
+  ASSERT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
+
+  QString err = QString::fromLocal8Bit(child.readAllStandardError());
+  err.remove(QLatin1Char('\a'));  // the terminal bells themselves
+  const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_LE(lines.size(), 1) << err.toStdString();
+  for (const QString& line : lines) EXPECT_TRUE(line.startsWith(QLatin1String("dremo: "))) << line.toStdString();
 }
 
 }  // namespace
