@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 namespace {
 
 using beep_testing::Outcome;
@@ -63,20 +65,12 @@ TEST_F(BeepTest, DefaultOutputEitherPlaysOrFallsBack) {
 // Without a sound device the beep falls back to a bell and leaves the
 // terminal alone: ALSA's complaints about the missing card stay off standard
 // error, and of the program's own at most one line, however often it beeps.
-// The beep runs in a child process of this test program (the test below, run
-// alone), so that nothing of an earlier beep is loaded or said yet.
+// The beeps run in a child process (this program, started with
+// kChildSwitch set; see main), so that nothing of an earlier beep is loaded
+// or said yet.
 constexpr char kChildSwitch[] = "DREMO_BEEP_CHILD";
 
-TEST(BeepChild, BeepsWithoutASoundDevice) {
-  if (qEnvironmentVariableIsEmpty(kChildSwitch)) GTEST_SKIP() << "runs only as the child of BeepQuiet.QuietWithoutASoundDevice";
-  beep_testing::UseOutput("alsa", nullptr);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(MessageBeep(MB_OK));
-    EXPECT_EQ(beep_testing::LastOutcome(), Outcome::TerminalBell);
-  }
-}
-
-TEST(BeepQuiet, QuietWithoutASoundDevice) {
+TEST_F(BeepTest, KeepsTheTerminalQuietWithoutASoundDevice) {
   // An ALSA configuration of its own (whatever this machine has) whose
   // default device is a sound card that is not there.
   QTemporaryDir dir;
@@ -91,12 +85,11 @@ TEST(BeepQuiet, QuietWithoutASoundDevice) {
   env.insert(kChildSwitch, "1");
   env.insert("ALSA_CONFIG_PATH", conf.fileName());
   child.setProcessEnvironment(env);
-  child.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=BeepChild.*")});
+  child.start(QStringLiteral("/proc/self/exe"), {});
   ASSERT_TRUE(child.waitForFinished(30000));
-  const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
   ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
-  ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
-  ASSERT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
+  // 0: every beep fell back to the terminal bell, as it must without sound.
+  ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
 
   QString err = QString::fromLocal8Bit(child.readAllStandardError());
   err.remove(QLatin1Char('\a'));  // the terminal bells themselves
@@ -105,4 +98,23 @@ TEST(BeepQuiet, QuietWithoutASoundDevice) {
   for (const QString& line : lines) EXPECT_TRUE(line.startsWith(QLatin1String("dremo: "))) << line.toStdString();
 }
 
+// The child of KeepsTheTerminalQuietWithoutASoundDevice: three beeps through ALSA's default
+// device; the exit status says whether each fell back to the terminal bell.
+int BeepWithoutSound() {
+  beep_testing::UseOutput("alsa", nullptr);
+  for (int i = 0; i < 3; ++i) {
+    if (MessageBeep(MB_OK) || beep_testing::LastOutcome() != Outcome::TerminalBell) {
+      std::printf("beep %d: outcome %d\n", i, static_cast<int>(beep_testing::LastOutcome()));
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsEmpty(kChildSwitch)) return BeepWithoutSound();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
