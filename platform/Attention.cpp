@@ -3,12 +3,10 @@
 #include "Afx.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
-#include <QWindow>
 
 namespace {
 
@@ -51,27 +49,6 @@ class UrgencyHint final : public QObject {
   bool raised_ = false;
 };
 
-// Raises and activates its dialog each time the dialog is shown. A window
-// that comes up from a timer follows no click of the user's, so a window
-// manager that prevents focus stealing may map it below the active window
-// and leave the focus where it is; the explicit request (_NET_ACTIVE_WINDOW
-// on X11) is what brings it to the front.
-class FrontOnShow final : public QObject {
- public:
-  explicit FrontOnShow(QDialog* dialog) : QObject(dialog), dialog_(dialog) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == dialog_ && event->type() == QEvent::Show) {
-      dialog_->raise();
-      dialog_->activateWindow();
-    }
-    return false;
-  }
-
- private:
-  QDialog* dialog_;
-};
-
 }  // namespace
 
 void AfxRequestAttention() {
@@ -82,16 +59,6 @@ void AfxRequestAttention() {
   // 0: until the user activates the window.
   QApplication::alert(main, 0);
   UrgencyHint::Raise(main);
-  // Qt 6.4 has no alert on Wayland; there a window asks for attention with an
-  // activation request (xdg-activation), and the compositor's policy decides
-  // what comes of it (sway, by default, marks the window urgent).
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && main->windowHandle() != nullptr)
-    main->windowHandle()->requestActivate();
-}
-
-void AfxShowForAttention(QDialog* dialog) {
-  if (dialog == nullptr) return;
-  dialog->installEventFilter(new FrontOnShow(dialog));
 }
 
 // ---------------------------------------------------------------------------

@@ -10,7 +10,6 @@ class Message : public CDialog {
   enum { IDD = IDD_DIALOG2 };
 
   void DoDataExchange(CDataExchange* pDX) override;
-  BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
 
