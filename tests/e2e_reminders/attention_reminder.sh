@@ -9,7 +9,8 @@
 # - its main window minimised: the dialog is shown and active all the same,
 #   and the minimised window carries the urgency hint;
 # - a SOUND reminder with the main window covered: the main window carries the
-#   urgency hint after the beep.
+#   urgency hint after the beep, and without a sound device nothing but one
+#   line of the program's own says so on standard error.
 # Usage: attention_reminder.sh DREMO
 DREMO=$1
 . "$(dirname "$0")/../e2e/lib.sh"
@@ -148,4 +149,8 @@ wait_faked 10:30:00
 within 10 urgent "$MAIN" || fail "the main window has no urgency hint after the beep"
 is_active "$COVER" || fail "the beep took the focus from the window the user works in"
 exit_program
+# Where no sound can be played the sound system's complaints stay off the
+# terminal; the program says it in one line of its own.
+grep 'ALSA lib' "$E2E_TMP/err" && fail "ALSA's complaints reached standard error"
+[ "$(grep -c '^dremo: ' "$E2E_TMP/err")" -le 1 ] || fail "more than one line about the beep: $(cat "$E2E_TMP/err")"
 echo "PASS"
