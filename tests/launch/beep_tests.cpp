@@ -98,8 +98,9 @@ TEST_F(BeepTest, KeepsTheTerminalQuietWithoutASoundDevice) {
   for (const QString& line : lines) EXPECT_TRUE(line.startsWith(QLatin1String("dremo: "))) << line.toStdString();
 }
 
-// The child of KeepsTheTerminalQuietWithoutASoundDevice: three beeps through ALSA's default
-// device; the exit status says whether each fell back to the terminal bell.
+// The child of KeepsTheTerminalQuietWithoutASoundDevice: three beeps through
+// ALSA's default device; the exit status says whether each fell back to the
+// terminal bell.
 int BeepWithoutSound() {
   beep_testing::UseOutput("alsa", nullptr);
   for (int i = 0; i < 3; ++i) {
