@@ -13,14 +13,13 @@
 #   line of the program's own says so on standard error.
 # Usage: attention_reminder.sh DREMO
 DREMO=$1
-. "$(dirname "$0")/../e2e/lib.sh"
-. "$(dirname "$0")/rem_lib.sh"
-
-# WM_HINTS and window stacking are X11's.
+# WM_HINTS and the window manager's stacking are X11's.
 if [ "${E2E_PLATFORM:-x11}" != x11 ]; then
   echo "SKIP: the urgency hint is X11's" >&2
   exit 77
 fi
+. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/rem_lib.sh"
 for tool in openbox xmessage xprop; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed" >&2
@@ -87,7 +86,7 @@ cover_screen() {
 # Starts the program a few seconds before 10:30 and adds an entry for 10:30
 # with the way $1, then File > Start: $MAIN.
 start_with_entry() {
-  start_faked "2026-12-22 10:29:48"
+  start_faked "2026-12-22 10:29:44"
   MAIN=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo'"
   add_entry "$MAIN" 'call Anna' 10 30 "$1"
   menu_start "$MAIN"
