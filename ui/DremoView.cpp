@@ -1,6 +1,7 @@
 #include "DremoView.h"
 
 #include "AfxRes.h"
+#include "Attention.h"
 #include "Beep.h"
 #include "DremoDoc.h"
 #include "Launch.h"
@@ -124,10 +125,14 @@ namespace {
 class DesktopReminders : public dremo::ReminderActions {
  public:
   void ShowMessage() override {
+    AfxRequestAttention();
     Message dlg;
     dlg.DoModal();
   }
-  void Beep() override { MessageBeep(MB_OK); }
+  void Beep() override {
+    AfxRequestAttention();
+    MessageBeep(MB_OK);
+  }
   void RunCommandLine(const std::string& commandLine) override {
     WinExec(QString::fromStdString(commandLine), SW_SHOWNORMAL);
   }
