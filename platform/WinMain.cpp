@@ -122,6 +122,11 @@ int AfxWinMain(int argc, char* argv[]) {
   }
   AfxWinInit(commandLine.operands);
   QApplication::setApplicationName(app->m_pszAppName);
+  // The installed desktop entry's id (a compile definition of the build),
+  // which Wayland desktops match the window to its entry (name, icon) by: it
+  // is the window's app id there. X11 desktops match the WM_CLASS to the
+  // entry's StartupWMClass.
+  QGuiApplication::setDesktopFileName(QStringLiteral(DREMO_APP_ID));
   QApplication::setWindowIcon(res::LoadIcon(128));
 
   int status;
