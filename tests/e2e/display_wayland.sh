@@ -2,25 +2,26 @@
 # found in its tree (sway_tree.py), input through wayvnc's virtual keyboard and
 # pointer (vnc_input.py), grabs with grim.
 # Sway does not run as root; run as root (as CI does), the compositor, the
-# program and the input client run as the unprivileged user dremo-test, made
-# here when it does not exist yet.
+# program and the input client run as an unprivileged user (E2E_TEST_USER,
+# dremo-test when not set), made here when it does not exist yet.
 # Sourced by lib.sh when E2E_PLATFORM is wayland.
 
 E2E_PLATFORM_TOOLS="sway swaymsg grim wayvnc setpriv"
 E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-E2E_USER=dremo-test
+E2E_USER=${E2E_TEST_USER:-dremo-test}
 E2E_AS_USER=()
 SWAY_TREE="$E2E_LIB_DIR/sway_tree.py"
 VNC_INPUT="$E2E_LIB_DIR/vnc_input.py"
 
-# Makes the test user when there is none; several scripts may start at once.
+# Makes the test user when there is none. Scripts that start at once may
+# both try: useradd locks the user database, and the one that finds the user
+# made meanwhile is content.
 ensure_test_user() {
-  (
-    flock 9
+  id -u "$E2E_USER" >/dev/null 2>&1 && return 0
+  useradd --system --user-group --no-create-home --home-dir /nonexistent \
+    --shell /usr/sbin/nologin "$E2E_USER" 2>"$E2E_TMP/useradd.log" ||
     id -u "$E2E_USER" >/dev/null 2>&1 ||
-      useradd --system --user-group --no-create-home --home-dir /nonexistent \
-        --shell /usr/sbin/nologin "$E2E_USER" >/dev/null
-  ) 9>/run/lock/dremo-e2e-user.lock || fail "cannot make the test user $E2E_USER"
+    fail "cannot make the test user $E2E_USER: $(cat "$E2E_TMP/useradd.log")"
 }
 
 # Runs a command as the test user (as this user when not root).

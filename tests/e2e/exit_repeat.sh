@@ -10,6 +10,9 @@ RUNS=${2:-200}
 start_display
 setup_app_env
 
+pid=""
+trap '[ -z "$pid" ] || kill -9 "$pid" 2>/dev/null; e2e_cleanup' EXIT
+
 ended=0 hung=0 other=0
 for run in $(seq 1 "$RUNS"); do
   app_exec "$DREMO" /nonexistent/file >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
@@ -17,8 +20,9 @@ for run in $(seq 1 "$RUNS"); do
   if ! box=$(wait_window '^dremo$' 15); then
     other=$((other + 1))
     echo "run $run: no message box: $(tail -n 3 "$E2E_TMP/err")"
-    kill "$pid" 2>/dev/null
+    kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    pid=""
     continue
   fi
   focus_window "$box"
@@ -40,6 +44,7 @@ for run in $(seq 1 "$RUNS"); do
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   fi
+  pid=""
 done
 echo "$E2E_PLATFORM: $RUNS runs: $ended ended with status 1, $hung did not end, $other went otherwise"
 [ "$hung" -eq 0 ] && [ "$other" -eq 0 ]
