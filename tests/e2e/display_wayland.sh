@@ -1,9 +1,9 @@
 # The Wayland side of the end-to-end helpers: a private headless sway, windows
 # found in its tree (sway_tree.py), input through wayvnc's virtual keyboard and
 # pointer (vnc_input.py), grabs with grim.
-# Sway does not run as root; run as root (as CI does), the compositor, the
-# program and the input client run as an unprivileged user (E2E_TEST_USER,
-# dremo-test when not set), made here when it does not exist yet.
+# Sway refuses to run as root. When the tests run as root (as CI does), the
+# compositor, the program and the input client run as an unprivileged user
+# (E2E_TEST_USER, dremo-test when not set), made here when there is none.
 # Sourced by lib.sh when E2E_PLATFORM is wayland.
 
 E2E_PLATFORM_TOOLS="sway swaymsg grim wayvnc setpriv"
