@@ -13,7 +13,12 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "App.h"
 #include "FileName.h"
@@ -122,6 +127,21 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   return result;
 }
 
+// Qt 6.4's Wayland platform now and then hangs in its own teardown: the
+// display's destructor waits for Qt's event thread, which is blocked for
+// good in wl_display_read_events. When the application's work is done there
+// is nothing left to save (the profile is written at each change, the
+// documents are closed, launched programs are not waited for), so under
+// Wayland the process ends here without that teardown. Leaks are still
+// looked for in a sanitizer build: what Qt still holds is reachable.
+[[noreturn]] void EndSkippingPlatformTeardown(int status) {
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_do_leak_check();
+#endif
+  std::_Exit(status);
+}
+
 }  // namespace
 
 int AfxWinMain(int argc, char* argv[]) {
@@ -138,6 +158,11 @@ int AfxWinMain(int argc, char* argv[]) {
   }
   AfxWinInit(commandLine.operands);
   QApplication::setApplicationName(app->m_pszAppName);
+  // The installed desktop entry's id (a compile definition of the build),
+  // which Wayland desktops match the window to its entry (name, icon) by: it
+  // is the window's app id there. X11 desktops match the WM_CLASS to the
+  // entry's StartupWMClass.
+  QGuiApplication::setDesktopFileName(QStringLiteral(DREMO_APP_ID));
   QApplication::setWindowIcon(res::LoadIcon(128));
 
   int status;
@@ -153,6 +178,7 @@ int AfxWinMain(int argc, char* argv[]) {
   // Windows closed in the last moments of the loop are deleted before the
   // toolkit goes.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) EndSkippingPlatformTeardown(status);
   return status;
 }
 

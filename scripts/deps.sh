@@ -15,6 +15,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool faketime openbox x11-utils imagemagick procps
+  sway grim wayvnc qt6-wayland
   desktop-file-utils appstream file dpkg-dev man-db lintian
 )
 
