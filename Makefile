@@ -1,6 +1,6 @@
 # The two commands of the README:
-#   make run   installs what is missing, builds and starts dremo
-#   make test  installs what is missing, builds and runs every test,
+#   make run   installs what building and running need, builds and starts dremo
+#   make test  installs that and the test tools, builds and runs every test,
 #              once normally and once under the address and undefined-behaviour sanitizers
 JOBS  ?= $(shell nproc)
 BUILD ?= build
@@ -9,15 +9,32 @@ FUZZ  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CTEST_ARGS ?=
 
-.PHONY: all deps build build-asan build-fuzz test test-plain test-asan test-fuzz run bench clean
+.PHONY: all deps deps-run build build-run build-asan build-fuzz test test-plain test-asan test-fuzz run bench clean
 
 all: build
 
 deps:
-	@bash scripts/deps.sh
+	@bash scripts/deps.sh test
 
+deps-run:
+	@bash scripts/deps.sh run
+
+# Everything: the program, its tests and the benchmarks.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMO_BUILD_TESTS=ON -DDREMO_BUILD_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The program. A build folder made here leaves the tests and the benchmarks
+# out (the libraries they need are not installed for it); one that make build
+# has made keeps them.
+build-run: deps-run
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	  echo cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMO_BUILD_TESTS=OFF -DDREMO_BUILD_BENCH=OFF; \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMO_BUILD_TESTS=OFF -DDREMO_BUILD_BENCH=OFF; \
+	else \
+	  echo cmake -S . -B $(BUILD); \
+	  cmake -S . -B $(BUILD); \
+	fi
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
@@ -41,7 +58,7 @@ test-fuzz: build-fuzz
 
 test: test-plain test-asan test-fuzz
 
-run: build
+run: build-run
 	@if [ -x $(BUILD)/bin/dremo ]; then \
 	  exec $(BUILD)/bin/dremo; \
 	else \

@@ -1,8 +1,16 @@
 // Benchmarks of the core: adding an entry, one due check over a list in which
-// nothing is due, and the placements of one paint of an 800 x 600 view.
+// nothing is due (warm, and cold as a tick on a busy desktop meets it), and
+// the placements of one paint of an 800 x 600 view.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "DueCheck.h"
 #include "TableGeometry.h"
@@ -53,8 +61,8 @@ void BM_AddTask(benchmark::State& state) {
 }
 BENCHMARK(BM_AddTask)->ArgName("started")->Arg(0)->Arg(1);
 
-// One check at noon over n entries of which none is due: nothing is removed,
-// so the list stays as it is between iterations.
+// One check at noon over n entries of which none is due, warm: nothing is
+// removed, so the list stays as it is between iterations.
 void BM_DueCheckNoneDue(benchmark::State& state) {
   TaskList list;
   Fill(list, state.range(0));
@@ -66,9 +74,68 @@ void BM_DueCheckNoneDue(benchmark::State& state) {
     benchmark::DoNotOptimize(list.count);
   }
   if (ops.calls != 0 || list.count != state.range(0)) state.SkipWithError("an entry was due");
-  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DueCheckNoneDue)->Arg(10)->Arg(1000)->Arg(100000);
+
+// Memory traffic larger than the last-level cache, as other programs make it
+// in the 2 seconds between two ticks: after a walk of it, little of the list
+// or of the check's state is left in any cache.
+class CacheFlusher {
+ public:
+  CacheFlusher() : lines_(FlushBytes() / sizeof(uint64_t), 1) {}
+  void Flush() {
+    uint64_t sum = 0;
+    for (std::size_t i = 0; i < lines_.size(); i += 8) {
+      lines_[i] += sum;
+      sum += lines_[i];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+
+ private:
+  // Twice the last-level cache, at least 64 MiB, at most 512 MiB.
+  static std::size_t FlushBytes() {
+    const long l3 = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    const std::size_t twice = l3 > 0 ? 2 * static_cast<std::size_t>(l3) : 0;
+    return std::clamp<std::size_t>(twice, std::size_t{64} << 20, std::size_t{512} << 20);
+  }
+  std::vector<uint64_t> lines_;
+};
+
+// One check at noon over n entries of which none is due, cold: the entries
+// were added one by one between other allocations of assorted sizes (as a
+// running program's heap holds them), and a walk of more memory than the
+// last-level cache comes before every check. Only the check is timed.
+void BM_CheckNoneDueCold(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<std::size_t> size(16, 512);
+  std::vector<std::unique_ptr<char[]>> others;
+  others.reserve(static_cast<std::size_t>(n) * 2);
+  TaskList list;
+  for (int64_t i = 0; i < n; ++i) {
+    others.emplace_back(new char[size(random)]);
+    list.AddTask("business " + std::to_string(i), std::to_string(1 + i % 3), "5", "xterm",
+                 std::to_string(i % 60));
+    others.emplace_back(new char[size(random)]);
+  }
+  DueCheck check;
+  NoOps ops;
+  CacheFlusher flusher;
+  const ClockReading noon{2026, 12, 22, 12, 0};
+  check.Run(list, noon, ops);
+  for (auto _ : state) {
+    flusher.Flush();
+    const auto begin = std::chrono::steady_clock::now();
+    check.Run(list, noon, ops);
+    const auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(list.count);
+    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+  }
+  if (ops.calls != 0 || list.count != n) state.SkipWithError("an entry was due");
+}
+BENCHMARK(BM_CheckNoneDueCold)->Arg(10)->Arg(1000)->Arg(100000)->UseManualTime()->Iterations(100)
+    ->Unit(benchmark::kMicrosecond);
 
 // The placements of one paint of an 800 x 600 view: only the rows that can be
 // seen are produced, so the cost does not grow with the list.

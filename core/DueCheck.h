@@ -35,6 +35,9 @@ class DueCheckOps {
 // The due-entry walk. It remembers the reading of its previous check, so that
 // an entry whose minute passed while no check could run (a modal dialog open,
 // a suspended machine) is still performed by the next check on the same day.
+// The list is walked only when its per-minute counts hold an entry at a minute
+// the walk could find due, so that a tick with nothing due costs the same
+// however long the list is.
 class DueCheck {
  public:
   // One check of the list at the reading now.
@@ -47,11 +50,20 @@ class DueCheck {
   // previous reading. Returns true when it discarded.
   bool DiscardIfNewDay(TaskList& list, const ClockReading& now);
 
+  // The Start command at the reading now. Before the first check, Start's
+  // reading stands in for the previous check's, with its own minute still
+  // unseen: the first tick would have performed the entries of that minute,
+  // and a dialog opened at once can hold that tick back past it.
+  void RecordStart(const ClockReading& now);
+
   bool HasPrevious() const { return hasPrevious_; }
   const ClockReading& Previous() const { return previous_; }
+  // True while the previous reading is Start's and no check has run since.
+  bool PreviousIsStart() const { return previousIsStart_; }
 
  private:
   bool hasPrevious_ = false;
+  bool previousIsStart_ = false;
   ClockReading previous_;
 };
 

@@ -22,6 +22,7 @@ void TaskList::AddTask(const std::string& bus, const std::string& way, const std
 
   ++count;
   BusinessNode* entry = node.release();
+  minutes.Add(*entry);
   if (started > 0) {
     // Front insertion: tek holds the former first entry.
     tek = beg;
@@ -49,6 +50,7 @@ BusinessNode* TaskList::RemoveTask(BusinessNode* prev, BusinessNode* entry) {
   if (successor == nullptr) {
     tek = prev;
   }
+  minutes.Remove(*entry);
   delete entry;
   --count;
   return successor;
@@ -63,6 +65,7 @@ void TaskList::DiscardTasks() noexcept {
   }
   beg = nullptr;
   count = 0;
+  minutes.Clear();
 }
 
 }  // namespace dremo

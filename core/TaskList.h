@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BusinessNode.h"
+#include "MinuteCounts.h"
 
 namespace dremo {
 
@@ -15,6 +16,7 @@ namespace dremo {
 //     null exactly when count is 0.
 //  2. The last entry's next is null; no entry is reachable twice.
 //  3. While started is 0 and the list is not empty, tek is the last entry.
+//  4. minutes counts exactly the entries reachable from beg, each at its time.
 struct TaskList {
   int32_t count = 0;
   int32_t started = 0;
@@ -22,6 +24,9 @@ struct TaskList {
   BusinessNode* tekpr = nullptr;
   BusinessNode* tek = nullptr;
   BusinessNode* pos = nullptr;
+  // Beside the six: the entries per minute of the day, kept by the same three
+  // operations, for the check.
+  MinuteCounts minutes;
 
   TaskList() = default;
   TaskList(const TaskList&) = delete;

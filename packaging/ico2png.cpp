@@ -1,13 +1,15 @@
 // ico2png: writes the images of a Windows .ico file as PNG files, one per size.
 //
-//   ico2png ICON SIZE=OUT.png [SIZE=OUT.png ...]
+//   ico2png ICON SIZE[*FACTOR]=OUT.png [SIZE[*FACTOR]=OUT.png ...]
 //
 // For each SIZE (the width and height in pixels of a square image) the image of
 // that size is taken from ICON, with its transparency mask applied, and saved as
-// OUT.png; missing folders are made. The build uses it to turn the application
-// icon into the hicolor theme's PNG files. Exit status 0 on success, 1 when the
-// icon cannot be read, holds no image of a requested size, or a PNG cannot be
-// written, 2 for bad arguments.
+// OUT.png; missing folders are made. With a FACTOR (a whole number) each pixel
+// becomes a FACTOR x FACTOR block, so the pixel art stays sharp at the larger
+// sizes that software centres ask for. The build uses it to turn the
+// application icon into the hicolor theme's PNG files. Exit status 0 on
+// success, 1 when the icon cannot be read, holds no image of a requested size,
+// or a PNG cannot be written, 2 for bad arguments.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -54,42 +56,75 @@ bool readImages(const QString& path, std::map<int, QImage>& bySize) {
   return true;
 }
 
+// Nearest-neighbour scaling by a whole number: every pixel is repeated
+// factor times across and down, nothing is blended.
+QImage scaledWhole(const QImage& image, int factor) {
+  QImage out(image.width() * factor, image.height() * factor, image.format());
+  for (int y = 0; y < out.height(); ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(image.constScanLine(y / factor));
+    QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) to[x] = from[x / factor];
+  }
+  return out;
+}
+
+struct Output {
+  int size = 0;
+  int factor = 1;
+  QString path;
+};
+
+// Parses SIZE=OUT.png or SIZE*FACTOR=OUT.png; false when it is neither.
+bool parseOutput(const QString& arg, Output& output) {
+  const qsizetype eq = arg.indexOf(u'=');
+  if (eq <= 0 || eq + 1 >= arg.size()) return false;
+  const QStringList numbers = arg.left(eq).split(u'*');
+  if (numbers.size() > 2) return false;
+  bool sizeOk = false;
+  bool factorOk = true;
+  output.size = numbers[0].toInt(&sizeOk);
+  output.factor = numbers.size() == 2 ? numbers[1].toInt(&factorOk) : 1;
+  output.path = arg.mid(eq + 1);
+  constexpr int kLargestFactor = 64;
+  return sizeOk && factorOk && output.size > 0 && output.factor > 0 &&
+         output.factor <= kLargestFactor;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.size() < 2) {
-    complain(QStringLiteral("usage: ico2png ICON SIZE=OUT.png [SIZE=OUT.png ...]"));
+    complain(QStringLiteral("usage: ico2png ICON SIZE[*FACTOR]=OUT.png [SIZE[*FACTOR]=OUT.png ...]"));
     return 2;
   }
 
-  QList<std::pair<int, QString>> outputs;
+  QList<Output> outputs;
   for (const QString& arg : args.mid(1)) {
-    const qsizetype eq = arg.indexOf(u'=');
-    bool ok = false;
-    const int size = eq > 0 ? arg.left(eq).toInt(&ok) : 0;
-    if (!ok || size <= 0 || eq + 1 >= arg.size()) {
-      complain(QStringLiteral("bad output '%1' (expected SIZE=OUT.png)").arg(arg));
+    Output output;
+    if (!parseOutput(arg, output)) {
+      complain(QStringLiteral("bad output '%1' (expected SIZE=OUT.png or SIZE*FACTOR=OUT.png)").arg(arg));
       return 2;
     }
-    outputs.append({size, arg.mid(eq + 1)});
+    outputs.append(output);
   }
 
   std::map<int, QImage> bySize;
   if (!readImages(args.first(), bySize)) return 1;
 
-  for (const auto& [size, out] : outputs) {
-    auto found = bySize.find(size);
+  for (const Output& output : outputs) {
+    auto found = bySize.find(output.size);
     if (found == bySize.end()) {
-      complain(QStringLiteral("%1: no %2 x %2 image").arg(args.first()).arg(size));
+      complain(QStringLiteral("%1: no %2 x %2 image").arg(args.first()).arg(output.size));
       return 1;
     }
     // The ico plugin gives a 32-bit image whose alpha comes from the mask.
-    const QImage image = found->second.convertToFormat(QImage::Format_ARGB32);
-    const QFileInfo info(out);
-    if (!QDir().mkpath(info.absolutePath()) || !image.save(out, "PNG")) {
-      complain(QStringLiteral("%1: cannot write").arg(out));
+    const QImage argb = found->second.convertToFormat(QImage::Format_ARGB32);
+    const QImage image = output.factor == 1 ? argb : scaledWhole(argb, output.factor);
+    const QFileInfo info(output.path);
+    if (!QDir().mkpath(info.absolutePath()) || !image.save(output.path, "PNG")) {
+      complain(QStringLiteral("%1: cannot write").arg(output.path));
       return 1;
     }
   }

@@ -1,7 +1,5 @@
 #include "Afx.h"
 
-#include "App.h"
-
 #include <QWidget>
 
 #include <atomic>
@@ -88,9 +86,7 @@ void CObject::Dump(CDumpContext& dc) const {
 // ---------------------------------------------------------------------------
 // Command targets
 
-CRuntimeClass CCmdTarget::classCCmdTarget = {"CCmdTarget", static_cast<int>(sizeof(CCmdTarget)), 0xFFFF,
-                                             nullptr, RUNTIME_CLASS(CObject)};
-CRuntimeClass* CCmdTarget::GetRuntimeClass() const { return RUNTIME_CLASS(CCmdTarget); }
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, nullptr}};
@@ -121,16 +117,10 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode) {
 // ---------------------------------------------------------------------------
 // Windows
 
-CRuntimeClass CWnd::classCWnd = {"CWnd", static_cast<int>(sizeof(CWnd)), 0xFFFF, nullptr,
-                                 RUNTIME_CLASS(CCmdTarget)};
-CRuntimeClass* CWnd::GetRuntimeClass() const { return RUNTIME_CLASS(CWnd); }
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
-const AFX_MSGMAP* CWnd::GetThisMessageMap() {
-  static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, nullptr}};
-  static const AFX_MSGMAP map = {&CCmdTarget::GetThisMessageMap, &entries[0]};
-  return &map;
-}
-const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
 
 CWnd::~CWnd() = default;
 
@@ -162,20 +152,9 @@ void CWnd::Invalidate(BOOL) {
   if (m_pWidget != nullptr) m_pWidget->update();
 }
 
-BOOL CWnd::EnableWindow(BOOL bEnable) {
-  if (m_pWidget == nullptr) return FALSE;
-  const bool wasDisabled = !m_pWidget->isEnabled();
-  m_pWidget->setEnabled(bEnable != FALSE);
-  return wasDisabled ? TRUE : FALSE;
-}
-
-BOOL CWnd::IsWindowEnabled() const { return m_pWidget != nullptr && m_pWidget->isEnabled(); }
-
 void CWnd::SetWindowText(const CString& text) {
   if (m_pWidget != nullptr) m_pWidget->setWindowTitle(text);
 }
-
-CString CWnd::GetWindowText() const { return m_pWidget != nullptr ? m_pWidget->windowTitle() : CString(); }
 
 int CWnd::OnCreate(LPCREATESTRUCT) { return 0; }
 
@@ -185,21 +164,17 @@ int CWnd::SendCreate(LPCREATESTRUCT cs) { return OnCreate(cs); }
 
 namespace {
 CWinApp* currentApp = nullptr;
-CWnd* mainWnd = nullptr;
 }  // namespace
 
-// (Addition for App.h) While an application exists, its m_pMainWnd is the
-// main window: setting one sets the other.
 CWinApp* AfxGetApp() { return currentApp; }
-CWnd* AfxGetMainWnd() { return currentApp != nullptr ? currentApp->m_pMainWnd : mainWnd; }
-void AfxSetApp(CWinApp* app) {
-  if (app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = mainWnd;
-  currentApp = app;
+void AfxSetApp(CWinApp* app) { currentApp = app; }
+
+CWnd*& AfxMainWndRecord() {
+  static CWnd* mainWnd = nullptr;
+  return mainWnd;
 }
-void AfxSetMainWnd(CWnd* wnd) {
-  mainWnd = wnd;
-  if (currentApp != nullptr) currentApp->m_pMainWnd = wnd;
-}
+CWnd* AfxGetMainWnd() { return AfxMainWndRecord(); }
+void AfxSetMainWnd(CWnd* wnd) { AfxMainWndRecord() = wnd; }
 
 LONG InterlockedExchange(volatile LONG* target, LONG value) {
   return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);

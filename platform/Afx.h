@@ -194,10 +194,10 @@ class CCmdTarget : public CObject {
   // Returns TRUE when an entry was found.
   virtual BOOL OnCmdMsg(UINT nID, int nCode);
 
-  static CRuntimeClass classCCmdTarget;
-  CRuntimeClass* GetRuntimeClass() const override;
+  DECLARE_DYNAMIC(CCmdTarget)
 
  protected:
+  // The root of every map: no base map, no entries.
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
 
@@ -243,20 +243,13 @@ class CWnd : public CCmdTarget {
   BOOL ShowWindow(int nCmdShow);
   void UpdateWindow();
   void Invalidate(BOOL bErase = TRUE);
-  BOOL EnableWindow(BOOL bEnable = TRUE);
-  BOOL IsWindowEnabled() const;
   void SetWindowText(const CString& text);
-  CString GetWindowText() const;
 
   virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
 
-  static CRuntimeClass classCWnd;
-  CRuntimeClass* GetRuntimeClass() const override;
-
- protected:
-  static const AFX_MSGMAP* GetThisMessageMap();
-  const AFX_MSGMAP* GetMessageMap() const override;
+  DECLARE_DYNAMIC(CWnd)
+  DECLARE_MESSAGE_MAP()
 
   // Sends WM_CREATE: runs OnCreate.
   int SendCreate(LPCREATESTRUCT cs);
@@ -265,14 +258,15 @@ class CWnd : public CCmdTarget {
 };
 
 // The application object and its main window. The application registers
-// itself when it is constructed and its main window when that is created.
-// (Addition for App.h) While an application exists, AfxGetMainWnd and
-// AfxSetMainWnd read and write its m_pMainWnd.
+// itself when it is constructed, its main window when that is created. The
+// main window has one record, here; CWinApp::m_pMainWnd names the same one.
 class CWinApp;
 CWinApp* AfxGetApp();
-CWnd* AfxGetMainWnd();
 void AfxSetApp(CWinApp* app);
+CWnd* AfxGetMainWnd();
 void AfxSetMainWnd(CWnd* wnd);
+// The record itself, which CWinApp::m_pMainWnd is bound to.
+CWnd*& AfxMainWndRecord();
 
 // Windows' interlocked exchange of a 32-bit value.
 LONG InterlockedExchange(volatile LONG* target, LONG value);

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ struct Canberra {
   decltype(&ca_context_set_driver) set_driver = nullptr;
   decltype(&ca_context_change_device) change_device = nullptr;
   decltype(&ca_context_play) play = nullptr;
+  decltype(&ca_strerror) strerror = nullptr;  // may be missing: then the number is told
 
   bool Load() {
     if (play != nullptr) return true;
@@ -38,6 +40,7 @@ struct Canberra {
     loaded.set_driver = reinterpret_cast<decltype(set_driver)>(::dlsym(lib, "ca_context_set_driver"));
     loaded.change_device = reinterpret_cast<decltype(change_device)>(::dlsym(lib, "ca_context_change_device"));
     loaded.play = reinterpret_cast<decltype(play)>(::dlsym(lib, "ca_context_play"));
+    loaded.strerror = reinterpret_cast<decltype(strerror)>(::dlsym(lib, "ca_strerror"));
     if (!loaded.create || !loaded.destroy || !loaded.change_props || !loaded.set_driver ||
         !loaded.change_device || !loaded.play) {
       ::dlclose(lib);
@@ -47,6 +50,25 @@ struct Canberra {
     return true;
   }
 };
+
+// ALSA, which libcanberra plays through, writes every failure to standard
+// error: on a machine without a sound device each beep would print a few
+// lines of "ALSA lib ... cannot find card" on the user's terminal. The beep
+// says once itself why it rings a bell instead (ShowFallback below).
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Installs the silent handler in libasound before libcanberra's ALSA driver
+// first uses it. The library stays loaded, so the driver finds it with the
+// handler in place; without libasound there is nothing to silence.
+void SilenceAlsa() {
+  void* lib = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) return;
+  using SetHandler = int (*)(AlsaErrorHandler);
+  auto set = reinterpret_cast<SetHandler>(::dlsym(lib, "snd_lib_error_set_handler"));
+  if (set != nullptr) set(&IgnoreAlsaError);
+}
 
 // The process's one libcanberra context: made at the first beep, destroyed at
 // exit. libcanberra opens its output when it first plays and tries again on a
@@ -66,6 +88,14 @@ class SoundContext {
                            "Reminder", nullptr);
   }
 
+  // libcanberra's words for an error of PlayBell.
+  std::string Describe(int error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ca_.play == nullptr) return "libcanberra cannot be loaded";
+    if (ca_.strerror != nullptr) return ca_.strerror(error);
+    return "libcanberra error " + std::to_string(error);
+  }
+
   void UseOutput(const char* driver, const char* device) {
     std::lock_guard<std::mutex> lock(mutex_);
     CloseLocked();
@@ -76,6 +106,8 @@ class SoundContext {
  private:
   int Create() {
     if (!ca_.Load()) return CA_ERROR_NOTAVAILABLE;
+    static std::once_flag silenced;
+    std::call_once(silenced, SilenceAlsa);
     int result = ca_.create(&context_);
     if (result != CA_SUCCESS) {
       context_ = nullptr;
@@ -115,14 +147,27 @@ SoundContext& Sound() {
 
 std::atomic<beep_testing::Outcome> lastOutcome{beep_testing::Outcome::None};
 
+// One line, the first time only: a machine without sound stays without it,
+// and a line at every reminder would say nothing new.
+void ShowFallback(int error) {
+  static std::once_flag told;
+  std::call_once(told, [error] {
+    std::fprintf(stderr, "dremo: the reminder sound cannot be played (%s); a bell rings instead\n",
+                 Sound().Describe(error).c_str());
+    std::fflush(stderr);
+  });
+}
+
 }  // namespace
 
 bool MessageBeep(unsigned type) {
   (void)type;
-  if (Sound().PlayBell() == CA_SUCCESS) {
+  const int played = Sound().PlayBell();
+  if (played == CA_SUCCESS) {
     lastOutcome = beep_testing::Outcome::Sound;
     return true;
   }
+  ShowFallback(played);
   // QApplication::beep() goes to the display (XBell on X11); it needs the
   // GUI application to exist.
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

@@ -8,7 +8,8 @@
 // sound theme), rings the display's bell instead, or writes the terminal bell
 // to standard error when the program has no display. Returns at once: the
 // sound plays on its own. True when the theme's sound was started, false when
-// a bell rang in its place.
+// a bell rang in its place. The sound system's own complaints stay off
+// standard error; the first fall-back says why in one line.
 bool MessageBeep(unsigned type);
 
 namespace beep_testing {

@@ -1,6 +1,9 @@
 #pragma once
-// The program's resources: the resource script res/Dremo.rc.json and the
-// images beside it, embedded with the Qt resource system (prefix ":/res").
+// The program's resources: the tables that the build compiles from the
+// resource script res/Dremo.rc.json (ResourceTables.h), and the images beside
+// it, embedded with the Qt resource system (prefix ":/res").
+#include "ResourceTables.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QString>
@@ -81,9 +84,8 @@ QIcon LoadIcon(int id);
 // The path of an icon group's .ico file in the Qt resource system.
 QString IconPath(int id);
 
-// Reads the resource script from `path` from the next load on, the images
-// beside it; an empty path restores the embedded ":/res/Dremo.rc.json".
-// Drops what was read before. For tests.
-void SetScriptPath(const QString& path);
+// The loaders read `tables` from the next load on; null restores the compiled
+// ones. The tables must outlive their use. For tests.
+void UseTables(const Tables* tables);
 
 }  // namespace res

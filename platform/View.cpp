@@ -325,12 +325,3 @@ UINT_PTR CView::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
   slot = timer;
   return nIDEvent;
 }
-
-BOOL CView::KillTimer(UINT_PTR nIDEvent) {
-  auto it = m_timers.find(nIDEvent);
-  if (it == m_timers.end()) return FALSE;
-  const bool alive = it->second != nullptr;
-  delete it->second.data();
-  m_timers.erase(it);
-  return alive ? TRUE : FALSE;
-}

@@ -127,10 +127,9 @@ class CView : public CWnd {
 
   // Sets (or resets) timer nIDEvent with a period of nElapse ms. The
   // callback gets the view's window, WM_TIMER, the id and the system time.
-  // The timer lives until it is killed or the view's window is destroyed.
+  // The timer lives until the view's window is destroyed.
   // Returns nIDEvent, 0 when the view has no window or lpfnTimer is null.
   UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
-  BOOL KillTimer(UINT_PTR nIDEvent);
 
   CFrameWnd* GetParentFrame() const { return m_pFrame; }
 

@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing dremo need.
+# Installs the Debian packages that dremo needs:
+#   deps.sh run    what building and running the program need
+#   deps.sh test   that, and what the tests and the benchmarks need (the default)
 # Does nothing when they are all present; otherwise one apt-get update and one
 # apt-get install, through sudo when not run as root.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
-  qt6-base-dev libx11-dev libxdamage-dev libcanberra-dev sound-theme-freedesktop
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool faketime openbox x11-utils imagemagick
-  fonts-dejavu-core procps python3
-  desktop-file-utils appstream file dpkg-dev man-db
+run_packages=(
+  build-essential cmake pkg-config python3
+  qt6-base-dev libx11-dev libcanberra-dev sound-theme-freedesktop
+  fonts-dejavu-core
 )
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev
+  clang libclang-rt-14-dev
+  xvfb xauth xdotool faketime openbox x11-utils imagemagick procps
+  sway grim wayvnc qt6-wayland
+  desktop-file-utils appstream file dpkg-dev man-db lintian
+)
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: bash scripts/deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "DremoView.h"
 
 #include "AfxRes.h"
+#include "Attention.h"
 #include "Beep.h"
 #include "DremoDoc.h"
 #include "Launch.h"
@@ -105,6 +106,8 @@ void CDremoView::OnFileNew() {
 
 void CDremoView::OnFileStart() {
   started = 1;
+  // Until the first check, Start's reading is where the catch-up begins.
+  due.RecordStart(Reading(CTime::GetCurrentTime()));
   if (timerset == 0) {
     SetTimer(1, 2000, TimerProc);
     timerset = 1;
@@ -122,10 +125,14 @@ namespace {
 class DesktopReminders : public dremo::ReminderActions {
  public:
   void ShowMessage() override {
+    AfxRequestAttention();
     Message dlg;
     dlg.DoModal();
   }
-  void Beep() override { MessageBeep(MB_OK); }
+  void Beep() override {
+    AfxRequestAttention();
+    MessageBeep(MB_OK);
+  }
   void RunCommandLine(const std::string& commandLine) override {
     WinExec(QString::fromStdString(commandLine), SW_SHOWNORMAL);
   }

@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,6 +24,7 @@
 #include "Time.h"
 #include "app_session.h"
 #include "modal.h"
+#include "own_tables.h"
 #include "profile.h"
 #include "stderr_capture.h"
 
@@ -74,7 +73,7 @@ class AppTest : public QObject {
     Shutdown();
     QCOMPARE(AfxGetMainWnd(), nullptr);
     QCOMPARE(MainWindowsAlive(), 0);
-    res::SetScriptPath(QString());
+    res::UseTables(nullptr);
     CTime::SetClockForTesting({});
     // Files left read-only by a case must not stop the folder's removal.
     for (const QFileInfo& fi : QDir(m_dir->path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
@@ -105,7 +104,7 @@ class AppTest : public QObject {
 
     // Ctrl+N from now on is the view's: the new-task dialog, not a new document.
     {
-      DialogDriver closer(QStringLiteral("BUSINESS"), [](QDialog* d) { d->reject(); });
+      ModalDriver closer(QStringLiteral("BUSINESS"), [](QDialog* d) { d->reject(); });
       QVERIFY(Frame()->OnCmdMsg(ID_FILE_NEW, CN_COMMAND));
       QVERIFY(closer.ran());
       QVERIFY(!closer.stuck());
@@ -125,7 +124,7 @@ class AppTest : public QObject {
     WriteFile(path, "not a list at all\n");
     const QString oldCwd = QDir::currentPath();
     if (relative) QDir::setCurrent(m_dir->path());
-    ModalAnswerer answerer;
+    ModalDriver answerer;
     const BOOL ok = Start({relative ? QStringLiteral("saved.dremo") : path});
     QDir::setCurrent(oldCwd);
     QVERIFY(ok);
@@ -166,7 +165,7 @@ class AppTest : public QObject {
       QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
     }
 
-    ModalAnswerer answerer;
+    ModalDriver answerer;
     StderrCapture err;
     const BOOL ok = Start({path});
     const QString errText = err.text();
@@ -188,12 +187,8 @@ class AppTest : public QObject {
 
   void failsWhenTheFrameCannotBeCreated() {
     // The same resources without the toolbar: the frame's OnCreate fails.
-    QJsonObject script = QJsonDocument::fromJson(ReadAll(":/res/Dremo.rc.json")).object();
-    QVERIFY(script.contains("toolbars"));
-    script.remove("toolbars");
-    const QString path = m_dir->filePath("Dremo.rc.json");
-    WriteFile(path, QJsonDocument(script).toJson());
-    res::SetScriptPath(path);
+    OwnTables tables;
+    tables.Without(&res::Tables::toolbars).Use();
 
     StderrCapture err;
     QVERIFY(!Start());
@@ -211,7 +206,9 @@ class AppTest : public QObject {
     const QString path = m_dir->filePath("day.dremo");
     WriteFile(path, "what was here before");
 
-    ModalAnswerer answerer([&](QFileDialog* dlg) {
+    ModalDriver answerer;
+
+    answerer.OnFileDialog([&](QFileDialog* dlg) {
       QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptSave);
       QCOMPARE(dlg->parentWidget(), Frame()->GetSafeHwnd());
       ChooseFile(dlg, path);
@@ -226,10 +223,12 @@ class AppTest : public QObject {
     QCOMPARE(View()->count, 2);
     QVERIFY(!Document()->IsModified());
 
-    // Titled now: Save writes again without asking.
+    // Titled now: Save writes again without a file dialog, once it has asked
+    // whether to empty the file, which holds data again.
     WriteFile(path, "again");
     QVERIFY(Frame()->OnCmdMsg(ID_FILE_SAVE, CN_COMMAND));
     QCOMPARE(answerer.fileDialogs, 1);
+    QCOMPARE(answerer.boxes.size(), 2);
     QCOMPARE(QFileInfo(path).size(), qint64(0));
     QCOMPARE(View()->count, 2);
   }
@@ -243,7 +242,9 @@ class AppTest : public QObject {
     const QString path = m_dir->filePath("other.txt");
     WriteFile(path, "line one\nline two\n");
 
-    ModalAnswerer answerer([&](QFileDialog* dlg) {
+    ModalDriver answerer;
+
+    answerer.OnFileDialog([&](QFileDialog* dlg) {
       QCOMPARE(dlg->acceptMode(), QFileDialog::AcceptOpen);
       ChooseFile(dlg, path);
     });
@@ -282,7 +283,7 @@ class AppTest : public QObject {
     QVERIFY(App()->OpenDocumentFile(m_dir->filePath("in.txt")) != nullptr);
     QVERIFY(!Document()->IsModified());
 
-    ModalAnswerer answerer;
+    ModalDriver answerer;
     QVERIFY(Frame()->OnCmdMsg(ID_APP_EXIT, CN_COMMAND));
     Settle();
     QCOMPARE(answerer.boxes.size(), 0);
@@ -308,7 +309,7 @@ class AppTest : public QObject {
     // Opening one again moves it to the front, once; a failed open adds nothing.
     QVERIFY(App()->OpenDocumentFile(files[2]) != nullptr);
     {
-      ModalAnswerer answerer;
+      ModalDriver answerer;
       StderrCapture err;
       QCOMPARE(App()->OpenDocumentFile(m_dir->filePath("missing.txt")), nullptr);
       QCOMPARE(answerer.boxes.size(), 1);
@@ -362,7 +363,7 @@ class AppTest : public QObject {
     QVERIFY(Document()->DoSave(good));
     View()->AddTask("tea", "2", "16", "", "05");
 
-    ModalAnswerer answerer;
+    ModalDriver answerer;
     StderrCapture err;
     QVERIFY(!Document()->DoSave(target));
     const QString errText = err.text();
@@ -390,7 +391,7 @@ class AppTest : public QObject {
     QString text;
     bool hasIcon = false;
     QWidget* parent = nullptr;
-    DialogDriver closer(QStringLiteral("About dremo"), [&](QDialog* d) {
+    ModalDriver closer(QStringLiteral("About dremo"), [&](QDialog* d) {
       parent = d->parentWidget();
       for (QLabel* l : d->findChildren<QLabel*>()) {
         if (!l->text().isEmpty()) text = l->text();

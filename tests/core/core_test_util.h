@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,8 +10,30 @@
 
 namespace dremo::test {
 
-// Checks the three invariants of the list. The walk stops after count + 1
-// steps, so a cycle shows as a failure instead of a hang.
+// The per-minute counts compared with the entries of the list, minute by
+// minute; walks at most count + 1 entries.
+inline ::testing::AssertionResult CountsMatchEntries(const TaskList& list) {
+  std::map<int32_t, int32_t> expected;  // minute of the day, -1 outside the day
+  int64_t reached = 0;
+  for (const BusinessNode* e = list.beg; e != nullptr && reached <= list.count; e = e->next, ++reached) {
+    const bool inDay = e->hour >= 0 && e->hour < 24 && e->minute >= 0 && e->minute < 60;
+    ++expected[inDay ? e->hour * 60 + e->minute : -1];
+  }
+  for (int32_t m = -1; m < MinuteCounts::kMinutesPerDay; ++m) {
+    const int32_t counted = m < 0 ? list.minutes.OutsideTheDay() : list.minutes.At(m);
+    const auto it = expected.find(m);
+    const int32_t listed = it == expected.end() ? 0 : it->second;
+    if (counted != listed) {
+      return ::testing::AssertionFailure()
+             << (m < 0 ? std::string("outside the day") : "at " + std::to_string(m / 60) + ":" + std::to_string(m % 60))
+             << " the counts hold " << counted << " but the list has " << listed;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Checks the invariants of the list, the per-minute counts included. The walk
+// stops after count + 1 steps, so a cycle shows as a failure instead of a hang.
 inline ::testing::AssertionResult ListIsConsistent(const TaskList& list) {
   if ((list.beg == nullptr) != (list.count == 0)) {
     return ::testing::AssertionFailure()
@@ -31,7 +54,7 @@ inline ::testing::AssertionResult ListIsConsistent(const TaskList& list) {
   if (list.started == 0 && list.count > 0 && list.tek != last) {
     return ::testing::AssertionFailure() << "started is 0 and tek is not the last entry";
   }
-  return ::testing::AssertionSuccess();
+  return CountsMatchEntries(list);
 }
 
 // The business texts of the list in order.

@@ -165,6 +165,7 @@ struct CatchUpCase {
   std::vector<std::pair<const char*, const char*>> entries;  // hour, minute texts
   Events events;
   int32_t countAfter;
+  bool previousIsStart = false;  // previous is the Start command's reading, not a check's
 };
 
 std::ostream& operator<<(std::ostream& os, const CatchUpCase& c) { return os << c.name; }
@@ -173,7 +174,8 @@ class DueCheckCatchUp : public DueCheckTest, public ::testing::WithParamInterfac
 
 TEST_P(DueCheckCatchUp, PerformsMinutesNoCheckSaw) {
   const CatchUpCase& c = GetParam();
-  if (c.previous) Run(*c.previous);
+  if (c.previous && c.previousIsStart) check.RecordStart(*c.previous);
+  if (c.previous && !c.previousIsStart) Run(*c.previous);
   for (const auto& [h, m] : c.entries) Add(std::string(h) + ":" + m, h, m);
   list.started = 1;
   EXPECT_EQ(Run(c.now), c.events);
@@ -182,6 +184,7 @@ TEST_P(DueCheckCatchUp, PerformsMinutesNoCheckSaw) {
   ASSERT_TRUE(check.HasPrevious());
   EXPECT_TRUE(check.Previous().SameDate(c.now));
   EXPECT_EQ(check.Previous().MinuteOfDay(), c.now.MinuteOfDay());
+  EXPECT_FALSE(check.PreviousIsStart());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,6 +240,74 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"23", "59"}, {"0", "0"}},
                     {"erase count=0"}, 0}),
     [](const ::testing::TestParamInfo<CatchUpCase>& info) { return std::string(info.param.name); });
+
+// Before the first check, Start's reading stands for the previous check's,
+// with Start's own minute still unseen: a dialog opened right after Start can
+// hold every tick back past the minutes that follow it.
+CatchUpCase AfterStart(const char* name, ClockReading start, ClockReading now,
+                       std::vector<std::pair<const char*, const char*>> entries, Events events,
+                       int32_t countAfter) {
+  return CatchUpCase{name, start, now, std::move(entries), std::move(events), countAfter, true};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterStart, DueCheckCatchUp,
+    ::testing::Values(
+        AfterStart("StartsOwnMinute", At(14, 0), At(14, 2),
+                   {{"14", "0"}, {"14", "5"}},
+                   {"fire 14:0", "redraw 14:5"}, 1),
+        AfterStart("LaterMinutesPassed", At(14, 0), At(14, 3),
+                   {{"14", "4"}, {"14", "1"}, {"14", "3"}, {"14", "2"}},
+                   {"fire 14:1", "redraw 14:4 14:3 14:2", "fire 14:3", "redraw 14:4 14:2",
+                    "fire 14:2", "redraw 14:4"}, 1),
+        AfterStart("EarlierMinuteNotPerformed", At(14, 0), At(14, 2),
+                   {{"13", "59"}, {"14", "1"}, {"0", "0"}},
+                   {"fire 14:1", "redraw 13:59 0:0"}, 2),
+        AfterStart("FirstCheckInStartsMinute", At(14, 0), At(14, 0),
+                   {{"14", "0"}, {"13", "59"}, {"14", "1"}},
+                   {"fire 14:0", "redraw 13:59 14:1"}, 2),
+        AfterStart("AcrossTheHour", At(9, 59), At(10, 1),
+                   {{"9", "58"}, {"9", "59"}, {"10", "0"}},
+                   {"fire 9:59", "redraw 9:58 10:0", "fire 10:0", "redraw 9:58"}, 1),
+        AfterStart("TimesOutsideTheDayStayOut", At(10, 0), At(11, 2),
+                   {{"10", "60"}, {"9", "61"}, {"11", "0"}, {"-1", "660"}},
+                   {"fire 11:0", "redraw 10:60 9:61 -1:660"}, 3),
+        AfterStart("ClockGoingBackwards", At(14, 5), At(14, 2),
+                   {{"14", "3"}, {"14", "5"}, {"14", "2"}},
+                   {"fire 14:2", "redraw 14:3 14:5"}, 2),
+        AfterStart("AnotherDayDiscards", At(14, 0, 22), At(14, 2, 23),
+                   {{"14", "1"}},
+                   {"erase count=0"}, 0),
+        AfterStart("OverMidnightDiscards", At(23, 59, 22), At(0, 1, 23),
+                   {{"23", "59"}, {"0", "0"}},
+                   {"erase count=0"}, 0)),
+    [](const ::testing::TestParamInfo<CatchUpCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DueCheckTest, OnlyTheFirstStartBeforeAnyCheckCounts) {
+  // A second Start before the first check keeps the first one's reading.
+  Add("A", "14", "0");
+  check.RecordStart(At(14, 0));
+  check.RecordStart(At(14, 1));
+  EXPECT_EQ(Run(At(14, 2)), (Events{"fire A", "redraw "}));
+
+  // Once a check has read the clock, Start changes nothing of the catch-up:
+  // the check's own minute stays seen.
+  Add("B", "14", "2");
+  check.RecordStart(At(14, 2));
+  EXPECT_FALSE(check.PreviousIsStart());
+  EXPECT_EQ(Run(At(14, 4)), Events{});
+  EXPECT_EQ(Buses(list), std::vector<std::string>{"B"});
+}
+
+TEST_F(DueCheckTest, EntryConfirmedOnTheDayAfterStartOutlivesTheOldList) {
+  Add("yesterday", "12", "0");
+  check.RecordStart(At(23, 59, 22));
+  EXPECT_TRUE(check.DiscardIfNewDay(list, At(0, 3, 23)));
+  EXPECT_FALSE(check.PreviousIsStart());
+  Add("breakfast", "8", "0");
+  EXPECT_EQ(Run(At(0, 4, 23)), Events{});
+  EXPECT_EQ(Buses(list), std::vector<std::string>{"breakfast"});
+}
 
 TEST_F(DueCheckTest, CheckAfterASkippedMinutePerformsItsEntry) {
   Add("A", "10", "30");

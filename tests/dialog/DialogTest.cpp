@@ -32,10 +32,10 @@ namespace {
 // action is meant to end the dialog; one that is still open when the action
 // returns, or long after, is closed from outside so that the test fails
 // instead of hanging.
-class OnModal : public support::DialogDriver {
+class OnModal : public support::ModalDriver {
  public:
   explicit OnModal(std::function<void(QDialog*)> action)
-      : DialogDriver(std::move(action), {QString(), /*waitUntilActive=*/true, /*watchdogMs=*/15000}) {}
+      : ModalDriver(std::move(action), {QString(), /*firstOnly=*/true, /*waitUntilActive=*/true, /*watchdogMs=*/15000}) {}
 };
 
 // Types text as a keyboard would: one key event per character, a character

@@ -1,10 +1,27 @@
-# Shared by the end-to-end scripts: a private X display with a window
-# manager, the program's environment, and waiting for windows.
+# Shared by the end-to-end scripts: a private display, the program's
+# environment, waiting for windows and processes, and the steps a user takes.
+# The display is X11 (Xvfb with openbox) or Wayland (headless sway), as
+# E2E_PLATFORM says (x11 when not set); display_x11.sh and display_wayland.sh
+# give each the same functions:
+#   start_display, platform_app_env, app_exec CMD... &,
+#   window_shown PATTERN, window_exists PATTERN, wait_window PATTERN SECONDS,
+#   wait_no_window PATTERN SECONDS, focus_window ID, client_origin ID,
+#   key COMBO..., type_text TEXT, click X Y, grab_window ID FILE.ppm,
+#   grab_screen FILE.png, window_app_id ID, desktop_entry_key FILE.
 # Sourced with: DREMO=<path of the program>.
 set -u
 
+E2E_PLATFORM=${E2E_PLATFORM:-x11}
+case $E2E_PLATFORM in
+  x11 | wayland) . "$(dirname "${BASH_SOURCE[0]}")/display_$E2E_PLATFORM.sh" ;;
+  *)
+    echo "FAIL: E2E_PLATFORM is '$E2E_PLATFORM', not x11 or wayland" >&2
+    exit 1
+    ;;
+esac
+
 # Without the tools the tests cannot run: status 77 marks them skipped.
-for tool in Xvfb xdpyinfo xwininfo xdotool import python3 awk; do
+for tool in $E2E_PLATFORM_TOOLS python3 awk; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed" >&2
     exit 77
@@ -14,8 +31,14 @@ done
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/dremo-e2e.XXXXXX")
 E2E_PIDS=""
 
+# Ends the tracked processes, and first their children: faketime waits for
+# the program it started, which would outlive it.
 e2e_cleanup() {
+  local pid child
   for pid in $E2E_PIDS; do
+    for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
+      kill "$child" 2>/dev/null
+    done
     kill "$pid" 2>/dev/null
   done
   for pid in $E2E_PIDS; do
@@ -34,61 +57,15 @@ fail() {
 # Remembers a process to end on exit.
 track() { E2E_PIDS="$E2E_PIDS $1"; }
 
-# Starts Xvfb and a window manager on it. Xvfb -displayfd takes the first
-# free display number itself and tells which, so scripts that start at once
-# never share a server.
-start_display() {
-  local numfile="$E2E_TMP/display-number"
-  : >"$numfile"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
-  local xpid=$!
-  track "$xpid"
-  for _ in $(seq 1 100); do
-    [ -s "$numfile" ] && break
-    kill -0 "$xpid" 2>/dev/null || break
-    sleep 0.05
-  done
-  [ -s "$numfile" ] || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
-  export DISPLAY=":$(tr -d '[:space:]' <"$numfile")"
-  xdpyinfo >/dev/null 2>&1 || fail "cannot reach the X display $DISPLAY"
-  if command -v openbox >/dev/null; then
-    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-    track $!
-    sleep 0.5
-  fi
-}
-
-# The program's environment: the real X platform, and a profile and home of
-# the test's own.
+# The program's environment: the display's platform, and a profile and home
+# of the test's own.
 setup_app_env() {
-  export QT_QPA_PLATFORM=xcb
   export HOME="$E2E_TMP/home"
   export XDG_CONFIG_HOME="$E2E_TMP/config"
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-}
-
-# Prints the id of a visible window whose title matches the regular
-# expression, waiting up to $2 seconds; returns 1 when none came.
-wait_window() {
-  local pattern=$1 seconds=${2:-10} id
-  for _ in $(seq 1 $((seconds * 10))); do
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to $2 seconds until no visible window matches; 1 when one stays.
-wait_no_window() {
-  local pattern=$1 seconds=${2:-10}
-  for _ in $(seq 1 $((seconds * 10))); do
-    xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
+  platform_app_env
 }
 
 # Waits up to $2 seconds for process $1 (a child of this shell) to end and
@@ -107,32 +84,12 @@ wait_exit() {
   return 1
 }
 
-# Sets the shell variables X, Y, WIDTH and HEIGHT of window $1.
-window_geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-}
-
-focus_window() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-  sleep 0.2
-}
-
-# The client area's top-left corner of window $1 on the screen, as X and Y.
-# (Under a window manager that frames the window, xdotool's getwindowgeometry
-# adds the frame's offset a second time; xwininfo gives the true corner.)
-client_origin() {
-  local info
-  info=$(xwininfo -id "$1") || fail "no window $1"
-  X=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
-}
-
 # Clicks the middle of a dialog control given in dialog units (x y cx cy),
 # in the dialog window $1, with the dialog base units 7 x 13.
 click_dialog_item() {
   local win=$1 x=$2 y=$3 cx=$4 cy=$5
   client_origin "$win"
-  xdotool mousemove --sync $((X + (2 * x + cx) * 7 / 8)) $((Y + (2 * y + cy) * 13 / 16)) click 1
+  click $((X + (2 * x + cx) * 7 / 8)) $((Y + (2 * y + cy) * 13 / 16))
   sleep 0.1
 }
 
@@ -143,16 +100,16 @@ click_dialog_item() {
 add_entry() {
   local main=$1 text=$2 hour=$3 minute=$4 way=$5 app=${6:-}
   focus_window "$main"
-  xdotool key --clearmodifiers ctrl+n
+  key ctrl+n
   local dlg
   dlg=$(wait_window '^BUSINESS$' 10) || fail "Ctrl+N opened no 'BUSINESS' dialog"
   focus_window "$dlg"
   click_dialog_item "$dlg" 65 12 159 28      # business text
-  xdotool type --delay 20 "$text"
+  type_text "$text"
   click_dialog_item "$dlg" 64 59 35 16       # hour
-  xdotool type --delay 20 "$hour"
+  type_text "$hour"
   click_dialog_item "$dlg" 121 60 38 14      # minute
-  xdotool type --delay 20 "$minute"
+  type_text "$minute"
   case $way in
     message) click_dialog_item "$dlg" 20 103 51 10 ;;
     sound) click_dialog_item "$dlg" 21 118 42 10 ;;
@@ -160,9 +117,9 @@ add_entry() {
   esac
   if [ -n "$app" ]; then
     click_dialog_item "$dlg" 113 156 155 14  # the command line
-    xdotool type --delay 20 "$app"
+    type_text "$app"
   fi
-  xdotool key Return
+  key Return
   wait_no_window '^BUSINESS$' 10 || fail "Enter did not close the 'BUSINESS' dialog"
 }
 
@@ -171,10 +128,19 @@ add_entry() {
 menu_start() {
   local main=$1
   focus_window "$main"
-  xdotool key --clearmodifiers alt+f
+  key alt+f
   sleep 0.4
-  xdotool key Down
+  key Down
   sleep 0.2
-  xdotool key Return
+  key Return
   sleep 0.3
+}
+
+# File > Exit from the keyboard.
+menu_exit() {
+  local main=$1
+  focus_window "$main"
+  key alt+f
+  sleep 0.3
+  key x
 }

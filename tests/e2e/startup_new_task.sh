@@ -1,22 +1,24 @@
 #!/bin/bash
-# The real program on its own X display: it starts with "Untitled - dremo",
+# The real program on its own display: it starts with "Untitled - dremo",
 # Ctrl+N opens the "BUSINESS" dialog, an entry typed there and confirmed with
-# Enter shows up as a row of the table, and closing the window ends the
-# program with status 0.
+# Enter shows up as a row of the table, and File > Exit ends the program with
+# status 0. The window matches the desktop entry E2E_DESKTOP_ENTRY (when set):
+# its Wayland app id is the entry's id, its X11 WM_CLASS the entry's
+# StartupWMClass.
 # Usage: startup_new_task.sh DREMO
 DREMO=$1
 . "$(dirname "$0")/lib.sh"
 start_display
 setup_app_env
 
-"$DREMO" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+app_exec "$DREMO" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
 pid=$!
 track "$pid"
 
 main=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo'"
 focus_window "$main"
 sleep 0.5
-import -window "$main" -depth 8 "$E2E_TMP/before.ppm" || fail "cannot grab the main window"
+grab_window "$main" "$E2E_TMP/before.ppm" || fail "cannot grab the main window"
 read -r top view_h dark_before < <(python3 "$(dirname "$0")/pixels.py" "$E2E_TMP/before.ppm")
 [ "$view_h" -gt 100 ] || fail "no view found in the main window (white band of $view_h pixels)"
 
@@ -25,7 +27,7 @@ read -r top view_h dark_before < <(python3 "$(dirname "$0")/pixels.py" "$E2E_TMP
 add_entry "$main" 'call Anna' 10 30 message
 
 sleep 0.5
-import -window "$main" -depth 8 "$E2E_TMP/after.ppm" || fail "cannot grab the main window"
+grab_window "$main" "$E2E_TMP/after.ppm" || fail "cannot grab the main window"
 read -r top2 view_h2 dark_after < <(python3 "$(dirname "$0")/pixels.py" "$E2E_TMP/after.ppm")
 echo "view at $top, height $view_h; dark pixels in the first row: $dark_before before, $dark_after after"
 [ "$dark_before" -eq 0 ] || fail "the first row was not empty before the entry ($dark_before dark pixels)"
@@ -39,11 +41,15 @@ echo "row 1: business $bus_dark, label width $label_w, hour $hour_dark, minute $
   fail "the typed texts did not land in their boxes (business $bus_dark, hour $hour_dark, minute $minute_dark)"
 [ "$label_w" -ge 45 ] && [ "$label_w" -le 62 ] || fail "the way label is $label_w pixels wide, not 'Message'"
 
-# File > Exit from the keyboard.
-focus_window "$main"
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key x
+if [ -n "${E2E_DESKTOP_ENTRY:-}" ]; then
+  [ -r "$E2E_DESKTOP_ENTRY" ] || fail "no desktop entry $E2E_DESKTOP_ENTRY"
+  want=$(desktop_entry_key "$E2E_DESKTOP_ENTRY")
+  app_id=$(window_app_id "$main")
+  echo "the window's id for its desktop entry: '$app_id'"
+  [ -n "$want" ] && [ "$app_id" = "$want" ] || fail "the window is known as '$app_id', its desktop entry as '$want'"
+fi
+
+menu_exit "$main"
 wait_exit "$pid" 10 || fail "the program did not end after File > Exit"
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after a normal close: $(cat "$E2E_TMP/err")"
 echo "PASS"

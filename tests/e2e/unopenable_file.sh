@@ -14,23 +14,23 @@ mkfifo "$E2E_TMP/fifo"
 
 check_refused() {
   local path=$1 reason=$2
-  "$DREMO" "$path" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+  app_exec "$DREMO" "$path" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
   local pid=$!
   track "$pid"
 
   local box
   box=$(wait_window '^dremo$' 15) || fail "$path: no message box (stderr: $(cat "$E2E_TMP/err"))"
-  if xdotool search --onlyvisible --name ' - dremo$' >/dev/null 2>&1; then
+  if window_shown ' - dremo$'; then
     fail "$path: the main window is shown while the message is up"
   fi
   local line="dremo: Cannot open \"$path\": $reason."
   grep -qxF "$line" "$E2E_TMP/err" || fail "$path: standard error lacks '$line': $(cat "$E2E_TMP/err")"
 
   focus_window "$box"
-  xdotool key Return
+  key Return
   wait_exit "$pid" 10 || fail "$path: the program did not end after the message"
   [ "$EXIT_STATUS" -ne 0 ] || fail "$path: exit status 0 after a failed start"
-  if xdotool search --name ' - dremo$' >/dev/null 2>&1; then
+  if window_exists ' - dremo$'; then
     fail "$path: a main window was left behind"
   fi
   echo "$path: refused, status $EXIT_STATUS"

@@ -26,7 +26,7 @@ read -r top view_h row_dark < <(python3 "$E2E_DIR/pixels.py" "$E2E_TMP/before.pp
 
 menu_start "$main"
 before_faked 10:29:59
-xdotool search --onlyvisible --name '^MESSAGE$' >/dev/null 2>&1 && fail "the reminder came before its minute"
+window_shown '^MESSAGE$' && fail "the reminder came before its minute"
 
 msg=$(wait_window '^MESSAGE$' 40) || fail "no 'MESSAGE' dialog came in 10:30"
 at=$(date -u -d "@$(faked_now)" +%H:%M:%S)
@@ -41,7 +41,7 @@ read -r _ _ open_dark < <(python3 "$E2E_DIR/pixels.py" "$E2E_TMP/open.ppm")
 [ "$open_dark" -gt 50 ] || fail "the entry's row went before the dialog was closed"
 
 focus_window "$msg"
-xdotool key Return
+key Return
 wait_no_window '^MESSAGE$' 10 || fail "Enter did not close the 'MESSAGE' dialog"
 sleep 0.5
 screenshot emptied_table.png
@@ -59,6 +59,6 @@ value() { awk -v k="$1" '$1 == k { print $2 }' "$E2E_TMP/table"; }
 
 # No second reminder for the same entry in the rest of the minute.
 sleep 4
-xdotool search --onlyvisible --name '^MESSAGE$' >/dev/null 2>&1 && fail "a second 'MESSAGE' dialog came"
+window_shown '^MESSAGE$' && fail "a second 'MESSAGE' dialog came"
 kill -0 "$DREMO_PID" 2>/dev/null || fail "the program ended: $(cat "$E2E_TMP/err")"
 echo "PASS"

@@ -24,7 +24,7 @@ start_faked() {
   [ "$FAKE_SPEED" = 1 ] || when="$when x$FAKE_SPEED"
   FAKE_EPOCH=$(date -d "$FAKE_START" +%s)
   REAL_EPOCH=$(date +%s.%N)
-  faketime -f "$when" "$DREMO" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+  app_exec faketime -f "$when" "$DREMO" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
   DREMO_PID=$!
   track "$DREMO_PID"
 }
@@ -53,13 +53,14 @@ before_faked() {
 
 # Grabs window $1 as a binary PPM into $2.
 grab_ppm() {
-  import -window "$1" -depth 8 "$2" || fail "cannot grab window $1"
+  grab_window "$1" "$2" || fail "cannot grab window $1"
 }
 
-# Keeps a screenshot of the whole screen as $1 (a PNG name).
+# Keeps a screenshot of the whole screen as $1 (a PNG name); in REM_SHOTS
+# its name begins with the platform's.
 screenshot() {
-  import -window root "$E2E_TMP/$1" || fail "cannot take a screenshot"
+  grab_screen "$E2E_TMP/$1" || fail "cannot take a screenshot"
   if [ -n "$REM_SHOTS" ]; then
-    mkdir -p "$REM_SHOTS" && cp "$E2E_TMP/$1" "$REM_SHOTS/$1"
+    mkdir -p "$REM_SHOTS" && cp "$E2E_TMP/$1" "$REM_SHOTS/${E2E_PLATFORM}_$1"
   fi
 }

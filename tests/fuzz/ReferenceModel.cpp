@@ -39,9 +39,18 @@ void ReferenceModel::Add(const std::string& bus, const std::string& way, const s
   }
 }
 
+void ReferenceModel::Start(const ModelReading& now) {
+  started = 1;
+  if (previous.has_value() || fault == ModelFault::StartIsNoReading) return;
+  previous = now;
+  previousIsStart = true;
+}
+
 void ReferenceModel::Check(const ModelReading& now, std::vector<std::string>& events) {
   const std::optional<ModelReading> before = previous;
+  const bool sinceStart = previousIsStart;
   previous = now;  // remembered on every check, whatever follows
+  previousIsStart = false;
 
   if (entries.empty()) return;
 
@@ -60,7 +69,9 @@ void ReferenceModel::Check(const ModelReading& now, std::vector<std::string>& ev
     const bool realTime = e.hour >= 0 && e.hour <= 23 && e.minute >= 0 && e.minute <= 59;
     if (!realTime) return false;
     const int32_t at = e.hour * 60 + e.minute;
-    return before->minuteOfDay < at && at < now.minuteOfDay;
+    // Start's own minute is still unseen; a check's was seen by that check.
+    const bool afterBefore = sinceStart ? before->minuteOfDay <= at : before->minuteOfDay < at;
+    return afterBefore && at < now.minuteOfDay;
   };
 
   std::size_t i = 0;

@@ -38,19 +38,23 @@ enum class ModelFault {
   None,
   AppendWhileStarted,     // adds at the end even while started
   NoCatchUp,              // performs only entries of the exact minute
-  KeepStartedWhenEmptied  // leaves started at 1 when the last entry goes
+  KeepStartedWhenEmptied, // leaves started at 1 when the last entry goes
+  StartIsNoReading        // the first check after Start catches nothing up
 };
 
 class ReferenceModel {
  public:
   std::vector<ModelEntry> entries;  // in list order
   int32_t started = 0;
-  std::optional<ModelReading> previous;  // the reading of the previous check
+  // The reading of the previous check; before the first check, that of the
+  // first Start, whose own minute no check has seen yet (previousIsStart).
+  std::optional<ModelReading> previous;
+  bool previousIsStart = false;
   ModelFault fault = ModelFault::None;
 
   void Add(const std::string& bus, const std::string& way, const std::string& chour,
            const std::string& app, const std::string& cminute);
-  void Start() { started = 1; }
+  void Start(const ModelReading& now);
   // One check at now; appends what the view is asked to do, in order, as
   // "fire BUS count=N", "message", "beep", "run APP", "redraw count=N" and
   // "erase count=N".

@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <sstream>
 #include <vector>
@@ -188,9 +189,10 @@ class Scenario {
   }
 
   void Start() {
-    Trace("start");
+    Trace("start at " + Describe(CoreReading()));
     list_.started = 1;
-    model_.Start();
+    check_.RecordStart(CoreReading());
+    model_.Start(ModelReading{day_, minuteOfDay_});
   }
 
   void MoveClock() {
@@ -293,9 +295,16 @@ class Scenario {
         return;
       }
     }
+    problem_ = CountsProblem();
+    if (!problem_.empty()) return;
     if (check_.HasPrevious() != model_.previous.has_value()) {
       problem_ = "the check has " + std::string(check_.HasPrevious() ? "a" : "no") +
                  " previous reading, the model " + (model_.previous ? "has one" : "none");
+      return;
+    }
+    if (check_.PreviousIsStart() != model_.previousIsStart) {
+      problem_ = "the previous reading is " + std::string(check_.PreviousIsStart() ? "" : "not ") +
+                 "Start's, the model's " + (model_.previousIsStart ? "is" : "is not");
       return;
     }
     if (model_.previous) {
@@ -308,6 +317,30 @@ class Scenario {
         problem_ = "the previous reading is " + Describe(p) + ", the model has " + Describe(expected);
       }
     }
+  }
+
+  // The list's per-minute counts against the model's entries: each entry at
+  // its time of the day, or apart when its hour or minute is outside a day.
+  std::string CountsProblem() const {
+    std::array<int32_t, kMinutesPerDay> expected{};
+    int32_t outside = 0;
+    for (const ModelEntry& e : model_.entries) {
+      const bool realTime = e.hour >= 0 && e.hour <= 23 && e.minute >= 0 && e.minute <= 59;
+      ++(realTime ? expected[static_cast<std::size_t>(e.hour * 60 + e.minute)] : outside);
+    }
+    if (list_.minutes.OutsideTheDay() != outside) {
+      return "the counts hold " + std::to_string(list_.minutes.OutsideTheDay()) +
+             " entries outside the day, the model " + std::to_string(outside);
+    }
+    if (list_.minutes.PerMinute() == expected) return {};
+    for (int32_t m = 0; m < kMinutesPerDay; ++m) {
+      if (list_.minutes.At(m) != expected[static_cast<std::size_t>(m)]) {
+        return "the counts hold " + std::to_string(list_.minutes.At(m)) + " entries at " +
+               std::to_string(m / 60) + ":" + std::to_string(m % 60) + ", the model " +
+               std::to_string(expected[static_cast<std::size_t>(m)]);
+      }
+    }
+    return {};
   }
 
   static std::string Entry(const BusinessNode& e) {

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlantedFault{"AppendWhileStarted", ModelFault::AppendWhileStarted, "front_insertion"},
                       PlantedFault{"NoCatchUp", ModelFault::NoCatchUp, "catch_up_under_dialog"},
                       PlantedFault{"KeepStartedWhenEmptied", ModelFault::KeepStartedWhenEmptied,
-                                   "empties_and_appends"}),
+                                   "empties_and_appends"},
+                      PlantedFault{"StartIsNoReading", ModelFault::StartIsNoReading, "start_under_dialog"}),
     [](const ::testing::TestParamInfo<PlantedFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

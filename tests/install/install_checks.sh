@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Checks of what `cmake --install` and `cpack -G DEB` make of a build tree.
 #
-#   install_checks.sh CHECK BUILD WORK APP_ID VERSION MAINTAINER ICON
+#   install_checks.sh CHECK BUILD WORK APP_ID VERSION MAINTAINER ICON LICENSE
 #
-# ICON is the .ico that the hicolor PNG files are made from.
+# ICON is the .ico that the hicolor PNG files are made from, LICENSE the
+# licence file that the package's copyright file is made from.
 #
 # CHECK is one of:
 #   install   installs BUILD under two prefixes into DESTDIRs below WORK and
 #             compares the files with the expected list, and each icon with
-#             the image of its size in ICON (WORK/root holds the /usr install
+#             its image in ICON, enlarged by a whole number where the icon
+#             has no image of that size (WORK/root holds the /usr install
 #             that the other checks use)
 #   validate  desktop-file-validate and appstreamcli on the installed files,
 #             and the fields that the menu and the software centre rely on
@@ -16,9 +18,14 @@
 #             --help, a bad option and two files
 #   manpage   the manual page renders without warnings, has its sections, and
 #             its options are those that --help shows
+#   docs      the copyright file (machine-readable, its licence that of
+#             LICENSE), the changelog, and both compressed files as gzip -9n
+#             makes them
 #   deb       builds the Debian package below WORK, compares its contents with
 #             the install, checks its control fields and runs the packaged
 #             program
+#   lintian   builds the Debian package below WORK and fails on any error or
+#             warning of lintian's; its informational tags are shown
 set -euo pipefail
 
 check=$1
@@ -28,6 +35,7 @@ app_id=$4
 version=$5
 maintainer=$6
 icon_source=$7
+license=$8
 
 root=$work/root
 failures=0
@@ -50,9 +58,14 @@ expected_files() {
   cat <<EOF | sort
 bin/dremo
 share/applications/$app_id.desktop
+share/doc/dremo/changelog.gz
+share/doc/dremo/copyright
+share/icons/hicolor/128x128/apps/dremo.png
 share/icons/hicolor/16x16/apps/dremo.png
 share/icons/hicolor/32x32/apps/dremo.png
-share/man/man1/dremo.1
+share/icons/hicolor/48x48/apps/dremo.png
+share/icons/hicolor/64x64/apps/dremo.png
+share/man/man1/dremo.1.gz
 share/metainfo/$app_id.metainfo.xml
 EOF
 }
@@ -99,22 +112,34 @@ check_install() {
     outside=$(cd "$dest" && find . \( -type f -o -type l \) -printf '/%P\n' | grep -v "^$prefix/" || true)
     [ -z "$outside" ] || fail "files installed outside the prefix $prefix: $outside"
     [ -x "$dest$prefix/bin/dremo" ] || fail "$prefix/bin/dremo is not executable"
-    local size png index differ
-    for size in 16 32; do
+    local size source_size factor png index expected differ
+    # theme size, the icon's image it is made from, enlargement
+    while read -r size source_size factor; do
       png=$dest$prefix/share/icons/hicolor/${size}x${size}/apps/dremo.png
       [ -f "$png" ] || continue
       file -b "$png" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
         fail "$png is not a $size x $size PNG with alpha: $(file -b "$png")"
-      # Pixel for pixel the icon's own image of that size, its mask included
-      # (ImageMagick reads the .ico on its own, so this does not take Qt's word).
-      index=$(identify -format '%p %w %h\n' "$icon_source" | awk -v s="$size" '$2 == s && $3 == s {print $1; exit}')
+      # Pixel for pixel the icon's own image, its mask included, each pixel
+      # repeated FACTOR times across and down (ImageMagick reads the .ico and
+      # samples it on its own, so this does not take Qt's word).
+      index=$(identify -format '%p %w %h\n' "$icon_source" |
+              awk -v s="$source_size" '$2 == s && $3 == s {print $1; exit}')
       if [ -z "$index" ]; then
-        fail "$icon_source has no $size x $size image"
+        fail "$icon_source has no $source_size x $source_size image"
         continue
       fi
-      differ=$(compare -metric AE -channel RGBA "${icon_source}[$index]" "$png" null: 2>&1 || true)
-      [ "$differ" = 0 ] || fail "$png differs from the icon's $size x $size image in $differ pixels"
-    done
+      expected=$work/icon-$size.png
+      convert "${icon_source}[$index]" -sample "$((factor * 100))%" "PNG32:$expected"
+      differ=$(compare -metric AE -channel RGBA "$expected" "$png" null: 2>&1 || true)
+      [ "$differ" = 0 ] ||
+        fail "$png differs in $differ pixels from the icon's $source_size x $source_size image times $factor"
+    done <<'EOF'
+16 16 1
+32 32 1
+48 16 3
+64 32 2
+128 32 4
+EOF
   done
 }
 
@@ -122,7 +147,7 @@ check_validate() {
   local desktop=$root/usr/share/applications/$app_id.desktop
   local metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
-  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+  appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
   # validate-tree also checks that the launchable desktop entry is there.
   appstreamcli validate-tree --no-net "$root/usr" || fail "appstreamcli validate-tree rejects the install"
 
@@ -144,7 +169,7 @@ EOF
   esac
   local icon
   icon=$(desktop_value Icon "$desktop")
-  for size in 16 32; do
+  for size in 16 32 48 64 128; do
     [ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" ] ||
       fail "Icon=$icon has no hicolor ${size}x${size} file"
   done
@@ -157,6 +182,7 @@ EOF
     "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
     "<release version=\"$version\"" \
     "<binary>dremo</binary>" \
+    "<icon type=\"stock\">$icon</icon>" \
     "<content_rating type=\"oars-1.1\"/>"; do
     case "$xml" in
       *"$pattern"*) ;;
@@ -194,7 +220,7 @@ check_run() {
 }
 
 check_manpage() {
-  local page=$root/usr/share/man/man1/dremo.1
+  local page=$root/usr/share/man/man1/dremo.1.gz
   [ -f "$page" ] || { fail "$page is not installed"; return; }
   local warnings
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
@@ -227,18 +253,94 @@ check_manpage() {
     fail "the options of dremo --help (-) and of the manual page's OPTIONS (+) differ"
 }
 
-check_deb() {
-  local out_dir=$work/deb
+# Builds the package below DIR; sets $deb, or fails and sets it empty. A
+# builder with a tight umask still makes a package whose folders all can read.
+make_deb() {
+  local out_dir=$1
+  deb=
   rm -rf "$out_dir"
   mkdir -p "$out_dir"
-  if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out_dir" >"$out_dir/cpack.log" 2>&1; then
+  if ! (umask 077 && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out_dir" >"$out_dir/cpack.log" 2>&1); then
     cat "$out_dir/cpack.log" >&2
     fail "cpack -G DEB failed"
     return
   fi
   local debs=("$out_dir"/*.deb)
   [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { fail "cpack made no single .deb: ${debs[*]}"; return; }
-  local deb=${debs[0]}
+  deb=${debs[0]}
+}
+
+# FILE is compressed as gzip -9n does it: no file name and no time in the
+# header, and the mark of the best compression.
+check_gzip_9n() {
+  local file=$1
+  gzip -t "$file" 2>/dev/null || { fail "$file is not a sound gzip file"; return; }
+  # bytes: magic (2), method, flags, time (4), extra flags (2 = best)
+  local header
+  header=$(od -An -tx1 -N9 "$file" | tr -d ' \n')
+  [ "$header" = 1f8b08000000000002 ] ||
+    fail "$file was not compressed as gzip -9n does (header $header, want 1f8b08000000000002)"
+}
+
+check_docs() {
+  local doc=$root/usr/share/doc/dremo
+  local copyright=$doc/copyright changelog=$doc/changelog.gz
+  [ -f "$copyright" ] || { fail "$copyright is not installed"; return; }
+  [ -f "$changelog" ] || { fail "$changelog is not installed"; return; }
+  check_gzip_9n "$changelog"
+  check_gzip_9n "$root/usr/share/man/man1/dremo.1.gz"
+
+  # The machine-readable format, one Files paragraph for everything, and the
+  # licence's text exactly that of LICENSE.
+  [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file does not begin with the format's Format line"
+  local holder
+  holder=$(sed -n 's/^Copyright (c) //p' "$license")
+  [ -n "$holder" ] || fail "$license has no 'Copyright (c)' line"
+  grep -qx "Files: \*" "$copyright" || fail "the copyright file has no 'Files: *' paragraph"
+  grep -qxF "Copyright: $holder" "$copyright" || fail "the copyright file does not name '$holder'"
+  grep -qx "License: Expat" "$copyright" || fail "the copyright file does not give the Expat (MIT) licence"
+  # The text is the indented paragraph under the standalone "License: Expat".
+  local packaged_text licence_text
+  packaged_text=$(awk '/^License: Expat$/ {seen++; next} seen == 2 && /^ / {print}' "$copyright" |
+                  sed 's/^ \.$//; s/^ //')
+  licence_text=$(sed '1,/^Copyright (c) /d' "$license" | sed '/./,$!d')
+  diff -u <(echo "$licence_text") <(echo "$packaged_text") ||
+    fail "the licence text of the copyright file differs from LICENSE (- LICENSE, + copyright)"
+
+  # The changelog in Debian's format: this version, by the package's maintainer.
+  local plain=$work/changelog
+  gzip -dc "$changelog" >"$plain"
+  local field want got
+  while IFS='|' read -r field want; do
+    got=$(dpkg-parsechangelog -l "$plain" -S "$field" 2>&1)
+    [ "$got" = "$want" ] || fail "$field of the changelog is '$got', not '$want'"
+  done <<EOF
+Source|dremo
+Version|$version
+Maintainer|$maintainer
+EOF
+}
+
+check_lintian() {
+  command -v lintian >/dev/null || { fail "lintian is not installed (scripts/deps.sh installs it)"; return; }
+  make_deb "$work/lintian"
+  [ -n "$deb" ] || return
+  local report rc
+  set +e
+  report=$(lintian --pedantic --display-info --fail-on none "$deb" 2>&1)
+  rc=$?
+  set -e
+  echo "$report"
+  [ "$rc" -eq 0 ] || fail "lintian could not check the package (exit status $rc)"
+  local bad
+  bad=$(grep -E '^[EW]: ' <<<"$report" || true)
+  [ -z "$bad" ] || fail "lintian reports errors or warnings: $bad"
+}
+
+check_deb() {
+  make_deb "$work/deb"
+  [ -n "$deb" ] || return
   local arch
   arch=$(dpkg --print-architecture)
   [ "$(basename "$deb")" = "dremo_${version}_$arch.deb" ] ||
@@ -270,7 +372,7 @@ EOF
   [ -n "$(dpkg-deb -f "$deb" Description | sed -n 2p)" ] || fail "the package has no long description"
 
   # The packaged program itself: stripped, and it starts.
-  local tree=$out_dir/tree
+  local tree=$work/deb/tree
   dpkg-deb -x "$deb" "$tree"
   file -b "$tree/usr/bin/dremo" | grep -q ', stripped' || fail "the packaged program is not stripped"
   run_program "$tree/usr/bin/dremo" --version
@@ -279,6 +381,8 @@ EOF
   local bad_modes
   bad_modes=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ && $1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" {print $1, $6}')
   [ -z "$bad_modes" ] || fail "packaged files with unusual modes: $bad_modes"
+  bad_modes=$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" {print $1, $6}')
+  [ -z "$bad_modes" ] || fail "packaged folders that are not 0755: $bad_modes"
   [ "$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/dremo" {print $1}')" = "-rwxr-xr-x" ] ||
     fail "the packaged program is not mode 0755"
 }
@@ -289,7 +393,9 @@ case "$check" in
   validate) check_validate ;;
   run) check_run ;;
   manpage) check_manpage ;;
+  docs) check_docs ;;
   deb) check_deb ;;
+  lintian) check_lintian ;;
   *) echo "unknown check $check" >&2; exit 2 ;;
 esac
 finish

@@ -129,7 +129,8 @@ class FilesTest : public QObject {
       return run;
     }
     StderrCapture err;
-    ModalAnswerer answerer([&](QFileDialog* dlg) {
+    ModalDriver answerer;
+    answerer.OnFileDialog([&](QFileDialog* dlg) {
       ChooseFile(dlg, path);
       if (dlg->isVisible()) {
         run.dialogRefused = true;
@@ -176,7 +177,6 @@ class FilesTest : public QObject {
   void cleanup() {
     Shutdown();
     QCOMPARE(AfxGetMainWnd(), nullptr);
-    timerset = 0;
     CTime::SetClockForTesting({});
     m_reminders.fired = 0;
   }

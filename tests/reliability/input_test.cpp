@@ -115,7 +115,7 @@ class InputTest : public QObject {
     if (inBus.isNull()) inBus = bus;
 
     QStringList boxes;  // what the four boxes held when OK was clicked
-    DialogDriver driver(QStringLiteral("BUSINESS"), [&](QDialog* d) {
+    ModalDriver driver(QStringLiteral("BUSINESS"), [&](QDialog* d) {
       const std::pair<int, QString> fields[] = {{IDC_BUS, bus}, {IDC_TIME, chour}, {ID_WAY, app}, {IDC_minute, cminute}};
       for (const auto& [id, text] : fields) {
         QLineEdit* e = Control<QLineEdit>(d, id);
@@ -181,7 +181,7 @@ class InputTest : public QObject {
 
     QElapsedTimer clock;
     qint64 dialogMs = 0;
-    DialogDriver driver(QStringLiteral("BUSINESS"), [&](QDialog* d) {
+    ModalDriver driver(QStringLiteral("BUSINESS"), [&](QDialog* d) {
       Paste(Control<QLineEdit>(d, IDC_BUS), text);
       Type(Control<QLineEdit>(d, IDC_TIME), "10");
       Type(Control<QLineEdit>(d, IDC_minute), "30");

@@ -69,7 +69,7 @@ inline bool StillResponsive() {
   QTimer::singleShot(0, qApp, [&] { fired = true; });
   for (int i = 0; i < 100 && !fired; ++i) QTest::qWait(10);
   if (!fired) return false;
-  DialogDriver driver(QStringLiteral("BUSINESS"), [](QDialog* d) { d->reject(); });
+  ModalDriver driver(QStringLiteral("BUSINESS"), [](QDialog* d) { d->reject(); });
   if (!Frame()->OnCmdMsg(ID_FILE_NEW, CN_COMMAND)) return false;
   return driver.ran() && !driver.stuck() && adding == 0;
 }

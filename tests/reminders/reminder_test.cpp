@@ -141,11 +141,8 @@ class ReminderTest : public QObject {
 
  private slots:
   void init() {
-    // Every case starts the program afresh; the schedule's globals start at 0
-    // as they do in a new process.
-    timerset = 0;
-    checking = 0;
-    adding = 0;
+    // Every case starts the program afresh (the previous case's Shutdown put
+    // the schedule's globals back to 0, as in a new process).
     m_now = At(9, 0, 0);
     CTime::SetClockForTesting([this] { return m_now; });
     m_recorder = Recorder();
@@ -192,7 +189,7 @@ class ReminderTest : public QObject {
     QString paintWhileOpen = "not seen";
     int nestedDialogs = 0;
     bool stillOpenAfterTick = false;
-    ModalWatcher watcher([&](QDialog* dlg) {
+    ModalDriver watcher([&](QDialog* dlg) {
       if (dlg->windowTitle() != "MESSAGE") {
         dlg->reject();
         return;
@@ -290,7 +287,7 @@ class ReminderTest : public QObject {
     Add("second", "1", "10", "30");
     QList<int> countWhenOpened;
     QList<int> messagesOnScreen;
-    ModalWatcher watcher([&](QDialog* dlg) {
+    ModalDriver watcher([&](QDialog* dlg) {
       countWhenOpened.append(View()->count);
       int open = 0;
       for (QWidget* w : QApplication::topLevelWidgets())
@@ -329,7 +326,7 @@ class ReminderTest : public QObject {
     QStringList performedWhileOpen = {"not seen"};
     int countWhileOpen = -1;
     LONG addingWhileOpen = -1;
-    ModalWatcher watcher([&](QDialog* dlg) {
+    ModalDriver watcher([&](QDialog* dlg) {
       addingWhileOpen = adding;
       for (QTime t = QTime(10, 30, 1); t <= closedAt; t = t.addSecs(2)) {
         m_now = QDateTime(m_now.date(), t, Qt::LocalTime);
@@ -352,6 +349,54 @@ class ReminderTest : public QObject {
     QCOMPARE(View()->count, 0);
   }
 
+  // File > Start, then at once File > New, before the first tick: the
+  // dialog holds every tick back past the entry's minute. Start's reading
+  // stands for a check, so the first tick after the dialog catches up the
+  // minutes since Start, Start's own included, and none before it.
+  void newTaskDialogOpenedBeforeTheFirstTick_data() {
+    QTest::addColumn<QString>("minute");  // of the entry, at hour 14
+    QTest::addColumn<QTime>("closedAt");  // the dialog closes, then the first tick comes
+    QTest::addColumn<bool>("performed");
+    QTest::newRow("a later minute") << "01" << QTime(14, 2, 12) << true;
+    QTest::newRow("Start's own minute") << "00" << QTime(14, 1, 10) << true;
+    QTest::newRow("two minutes later") << "02" << QTime(14, 3, 0) << true;
+    QTest::newRow("the minute before Start") << "59" << QTime(14, 2, 12) << false;
+  }
+  void newTaskDialogOpenedBeforeTheFirstTick() {
+    QFETCH(QString, minute);
+    QFETCH(QTime, closedAt);
+    QFETCH(bool, performed);
+    Add("call back", "3", minute == "59" ? "13" : "14", minute.toLatin1().constData(), "true");
+    View()->SetReminders(&m_recorder);
+    m_now = At(14, 0, 50);
+    QVERIFY(Frame()->OnCmdMsg(ID_FILE_START, CN_COMMAND));
+    QCOMPARE(View()->started, 1);
+
+    QStringList performedWhileOpen = {"not seen"};
+    ModalDriver watcher([&](QDialog* dlg) {
+      for (QTime t = QTime(14, 0, 52); t <= closedAt; t = t.addSecs(2)) {
+        m_now = QDateTime(m_now.date(), t, Qt::LocalTime);
+        Tick();
+      }
+      performedWhileOpen = m_recorder.events;
+      m_now = QDateTime(m_now.date(), closedAt, Qt::LocalTime);
+      CloseDialog(dlg, "escape");
+    });
+    QVERIFY(Frame()->OnCmdMsg(ID_FILE_NEW, CN_COMMAND));
+    QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
+    QCOMPARE(performedWhileOpen, QStringList());
+    QCOMPARE(View()->count, 1);
+
+    m_now = QDateTime(m_now.date(), closedAt.addSecs(2), Qt::LocalTime);
+    Tick();
+    QCOMPARE(m_recorder.events, performed ? QStringList{QStringLiteral("run true")} : QStringList());
+    QCOMPARE(View()->count, performed ? 0 : 1);
+    // Later ticks keep to the rule of the check: nothing more is performed.
+    m_now = QDateTime(m_now.date(), closedAt.addSecs(64), Qt::LocalTime);
+    Tick();
+    QCOMPARE(m_recorder.events.size(), performed ? 1 : 0);
+  }
+
   void aboutBoxDoesNotHoldTheCheckBack() {
     Add("tea", "3", "16", "05", "make-tea");
     View()->SetReminders(&m_recorder);
@@ -359,7 +404,7 @@ class ReminderTest : public QObject {
     View()->OnFileStart();
     QStringList performedWhileOpen;
     int countWhileOpen = -1;
-    ModalWatcher watcher([&](QDialog* dlg) {
+    ModalDriver watcher([&](QDialog* dlg) {
       // The real timer, ticking inside the About box's own loop.
       SpinUntil([&] { return !m_recorder.events.isEmpty(); }, 10000);
       performedWhileOpen = m_recorder.events;
@@ -408,7 +453,7 @@ class ReminderTest : public QObject {
     m_now = At(23, 59, 50);
     Tick();
     const QDate today(2026, 12, 23);
-    ModalWatcher watcher([&](QDialog* dlg) {
+    ModalDriver watcher([&](QDialog* dlg) {
       for (QLineEdit* e : dlg->findChildren<QLineEdit*>()) {
         const int id = e->property("dremoControlId").toInt();
         e->setFocus();
@@ -453,7 +498,7 @@ class ReminderTest : public QObject {
     QFETCH(QStringList, performed);
     View()->AddTask("entry", way.toStdString(), "10", "xterm -e top", "30");
     View()->SetReminders(&m_recorder);
-    ModalWatcher watcher([](QDialog* dlg) { dlg->reject(); });
+    ModalDriver watcher([](QDialog* dlg) { dlg->reject(); });
     m_now = At(10, 30, 0);
     Tick();
     QCOMPARE(m_recorder.events, performed);

@@ -1,5 +1,5 @@
-// The embedded resource script, its images, and how the loaders treat a
-// script that is missing or malformed.
+// The resources compiled into the program and their images, and the loaders
+// on tables of a test's own.
 #include "Resources.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +12,26 @@
 #include <set>
 #include <string>
 
+#include "AfxRes.h"
+#include "own_tables.h"
+#include "resource.h"
+
+// Compiled from Sample.rc.json beside this test.
+namespace res {
+extern const Tables kSampleTables;
+}
+
 namespace {
 
 using res::Accelerator;
 using res::DialogTemplate;
 
 std::string str(const QString& s) { return s.toStdString(); }
+
+// The numbers that the message maps and the compiled tables share with
+// files and tools outside the program.
+static_assert(ID_FILE_NEW == 57600 && ID_FILE_START == 32771 && ID_APP_ABOUT == 57664);
+static_assert(IDR_MAINFRAME == 128 && IDD_DIALOG1 == 131 && IDD_DIALOG2 == 132);
 
 uint32_t le(const QByteArray& b, int at, int bytes) {
   uint32_t v = 0;
@@ -36,7 +50,7 @@ const QRgb kLightGrey = kPalette[7];
 // ------------------------------------------------------------ string table
 
 TEST(StringTable, DocumentStringHasSevenFields) {
-  const auto s = res::LoadString(128);
+  const auto s = res::LoadString(IDR_MAINFRAME);
   ASSERT_TRUE(s);
   const QStringList fields = s->split(QLatin1Char('\n'));
   const QStringList expected = {"dremo", "", "Dremo", "", "", "Dremo.Document", "Dremo Document"};
@@ -48,16 +62,16 @@ TEST(StringTable, SpotChecks) {
     uint32_t id;
     const char* text;
   } cases[] = {
-      {57344, "dremo"},
-      {57345, "Ready"},
-      {57600, "Create a new document\nNew"},
-      {57664, "Display program information, version number and copyright\nAbout"},
-      {57681, "Switch back to the previous window pane\nPrevious Pane"},
-      {59137, "CAP"},
-      {59138, "NUM"},
-      {59139, "SCRL"},
-      {61190, "Close the active window and prompts to save the documents"},
-      {61203, "Activate Task List"},
+      {AFX_IDS_APP_TITLE, "dremo"},
+      {AFX_IDS_IDLEMESSAGE, "Ready"},
+      {ID_FILE_NEW, "Create a new document\nNew"},
+      {ID_APP_ABOUT, "Display program information, version number and copyright\nAbout"},
+      {ID_PREV_PANE, "Switch back to the previous window pane\nPrevious Pane"},
+      {ID_INDICATOR_CAPS, "CAP"},
+      {ID_INDICATOR_NUM, "NUM"},
+      {ID_INDICATOR_SCRL, "SCRL"},
+      {AFX_IDS_SCCLOSE, "Close the active window and prompts to save the documents"},
+      {AFX_IDS_SCTASKLIST, "Activate Task List"},
   };
   for (const auto& c : cases) {
     const auto s = res::LoadString(c.id);
@@ -67,23 +81,23 @@ TEST(StringTable, SpotChecks) {
 }
 
 TEST(StringTable, RecentFileRange) {
-  for (uint32_t id = 57616; id <= 57631; ++id) {
+  for (uint32_t id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE16; ++id) {
     const auto s = res::LoadString(id);
     ASSERT_TRUE(s) << id;
     EXPECT_EQ(str(*s), "Open this document") << id;
   }
-  EXPECT_FALSE(res::LoadString(57615));
-  EXPECT_EQ(str(res::LoadString(57632).value_or("")), "Erase the selection\nErase");
+  EXPECT_FALSE(res::LoadString(ID_FILE_MRU_FILE1 - 1));
+  EXPECT_EQ(str(res::LoadString(ID_EDIT_CLEAR).value_or("")), "Erase the selection\nErase");
 }
 
 TEST(StringTable, IdsWithoutAString) {
-  for (uint32_t id : {32771u, 0u, 1u, 57605u, 61191u, 70000u}) EXPECT_FALSE(res::LoadString(id)) << id;
+  for (uint32_t id : {uint32_t(ID_FILE_START), 0u, 1u, 57605u, 61191u, 70000u}) EXPECT_FALSE(res::LoadString(id)) << id;
 }
 
 // -------------------------------------------------------- menu, keys, bar
 
 TEST(Menu, MainMenuStructure) {
-  const auto m = res::LoadMenu(128);
+  const auto m = res::LoadMenu(IDR_MAINFRAME);
   ASSERT_TRUE(m);
   ASSERT_EQ(m->popups.size(), 2u);
 
@@ -92,13 +106,13 @@ TEST(Menu, MainMenuStructure) {
   EXPECT_EQ(file.id, 0u);
   ASSERT_EQ(file.items.size(), 4u);
   EXPECT_EQ(str(file.items[0].text), "&New\tCtrl+N");
-  EXPECT_EQ(file.items[0].id, 57600u);
+  EXPECT_EQ(file.items[0].id, uint32_t(ID_FILE_NEW));
   EXPECT_EQ(str(file.items[1].text), "Start");
-  EXPECT_EQ(file.items[1].id, 32771u);
+  EXPECT_EQ(file.items[1].id, uint32_t(ID_FILE_START));
   EXPECT_TRUE(file.items[2].separator);
   EXPECT_EQ(file.items[2].id, 0u);
   EXPECT_EQ(str(file.items[3].text), "E&xit");
-  EXPECT_EQ(file.items[3].id, 57665u);
+  EXPECT_EQ(file.items[3].id, uint32_t(ID_APP_EXIT));
   for (const auto& item : file.items) EXPECT_FALSE(item.IsPopup());
   EXPECT_FALSE(file.items[0].separator);
 
@@ -106,18 +120,18 @@ TEST(Menu, MainMenuStructure) {
   EXPECT_EQ(str(help.text), "&Help");
   ASSERT_EQ(help.items.size(), 1u);
   EXPECT_EQ(str(help.items[0].text), "&About dremo...");
-  EXPECT_EQ(help.items[0].id, 57664u);
+  EXPECT_EQ(help.items[0].id, uint32_t(ID_APP_ABOUT));
 }
 
 TEST(Accelerators, ThirteenInOrder) {
   const Accelerator expected[] = {
-      {0x4E, true, false, false, 57600}, {0x4F, true, false, false, 57601}, {0x53, true, false, false, 57603},
-      {0x5A, true, false, false, 57643}, {0x58, true, false, false, 57635}, {0x43, true, false, false, 57634},
-      {0x56, true, false, false, 57637}, {0x08, false, false, true, 57643}, {0x2E, false, true, false, 57635},
-      {0x2D, true, false, false, 57634}, {0x2D, false, true, false, 57637}, {0x75, false, false, false, 57680},
-      {0x75, false, true, false, 57681},
+      {0x4E, true, false, false, ID_FILE_NEW}, {0x4F, true, false, false, ID_FILE_OPEN}, {0x53, true, false, false, ID_FILE_SAVE},
+      {0x5A, true, false, false, ID_EDIT_UNDO}, {0x58, true, false, false, ID_EDIT_CUT}, {0x43, true, false, false, ID_EDIT_COPY},
+      {0x56, true, false, false, ID_EDIT_PASTE}, {0x08, false, false, true, ID_EDIT_UNDO}, {0x2E, false, true, false, ID_EDIT_CUT},
+      {0x2D, true, false, false, ID_EDIT_COPY}, {0x2D, false, true, false, ID_EDIT_PASTE}, {0x75, false, false, false, ID_NEXT_PANE},
+      {0x75, false, true, false, ID_PREV_PANE},
   };
-  const auto table = res::LoadAccelerators(128);
+  const auto table = res::LoadAccelerators(IDR_MAINFRAME);
   ASSERT_TRUE(table);
   ASSERT_EQ(table->size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -132,15 +146,15 @@ TEST(Accelerators, ThirteenInOrder) {
 }
 
 TEST(ToolBar, ItemsAndImageSize) {
-  const auto bar = res::LoadToolBar(128);
+  const auto bar = res::LoadToolBar(IDR_MAINFRAME);
   ASSERT_TRUE(bar);
   EXPECT_EQ(bar->width, 16);
   EXPECT_EQ(bar->height, 15);
-  const std::vector<uint32_t> items = {57600, 57664, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607};
+  const std::vector<uint32_t> items = {ID_FILE_NEW, ID_APP_ABOUT, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR, ID_FILE_PRINT};
   EXPECT_EQ(bar->items, items);
 
   // One image of the strip for each button, in item order.
-  const QImage strip = res::LoadBitmap(128);
+  const QImage strip = res::LoadBitmap(IDR_MAINFRAME);
   const auto buttons = std::count_if(items.begin(), items.end(), [](uint32_t id) { return id != 0; });
   EXPECT_EQ(strip.width(), bar->width * buttons);
   EXPECT_EQ(strip.height(), bar->height);
@@ -190,31 +204,31 @@ void ExpectHeader(const DialogTemplate& d, uint16_t language, const char* captio
 }
 
 TEST(Dialogs, AboutBox) {
-  const auto d = res::LoadDialog(100);
+  const auto d = res::LoadDialog(IDD_ABOUTBOX);
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->id, 100);
+  EXPECT_EQ(d->id, IDD_ABOUTBOX);
   ExpectHeader(*d, 0x0409, "About dremo", 235, 63, "MS Sans Serif", 4);
   ExpectControls(*d, {
-      {0, "Static", -1, "", 128, 7, 13, 21, 20, 0x50000003},
+      {0, "Static", -1, "", IDR_MAINFRAME, 7, 13, 21, 20, 0x50000003},
       {1, "Static", -1, "dremo Version 1.0", 0, 41, 23, 60, 8, 0x50020080},
-      {2, "Button", 1, "OK", 0, 178, 7, 50, 14, 0x50030001},
+      {2, "Button", IDOK, "OK", 0, 178, 7, 50, 14, 0x50030001},
       {3, "Button", -1, "", 0, 35, 16, 122, 32, 0x50000007},
   });
 }
 
 TEST(Dialogs, NewTaskDialog) {
-  const auto d = res::LoadDialog(131);
+  const auto d = res::LoadDialog(IDD_DIALOG1);
   ASSERT_TRUE(d);
   ExpectHeader(*d, 0x0419, "BUSINESS", 346, 189, "MS Sans Serif", 19);
   ExpectControls(*d, {
-      {0, "Button", 1, "OK", 0, 273, 15, 50, 14, 0x50010001},
-      {3, "Edit", 1000, "", 0, 65, 12, 159, 28, 0x50810080},
+      {0, "Button", IDOK, "OK", 0, 273, 15, 50, 14, 0x50010001},
+      {3, "Edit", IDC_BUS, "", 0, 65, 12, 159, 28, 0x50810080},
       {6, "Static", -1, "CHOOSE  WORK:", 0, 16, 81, 65, 9, 0x50020000},
-      {7, "Edit", 1007, "", 0, 113, 156, 155, 14, 0x50810080},
+      {7, "Edit", ID_WAY, "", 0, 113, 156, 155, 14, 0x50810080},
       {8, "Static", -1, "WAY   of    APPLICATION:", 0, 14, 159, 91, 8, 0x50020000},
-      {11, "Edit", 1008, "", 0, 121, 60, 38, 14, 0x50810080},
-      {14, "Button", 1011, "APPLICATION", 0, 19, 133, 63, 10, 0x50000009},
-      {15, "SysMonthCal32", 1012, "MonthCalendar1", 0, 202, 57, 123, 90, 0x50010010},
+      {11, "Edit", IDC_minute, "", 0, 121, 60, 38, 14, 0x50810080},
+      {14, "Button", IDC_RADIO3, "APPLICATION", 0, 19, 133, 63, 10, 0x50000009},
+      {15, "SysMonthCal32", IDC_MONTHCALENDAR1, "MonthCalendar1", 0, 202, 57, 123, 90, 0x50010010},
       {16, "Button", -1, "Calendar", 0, 197, 47, 134, 106, 0x50000007},
       {18, "Button", -1, "", 0, 7, 5, 332, 173, 0x50000007},
   });
@@ -225,18 +239,18 @@ TEST(Dialogs, NewTaskDialog) {
   auto firstTabStop = std::find_if(d->items.begin(), d->items.end(),
                                    [&](const res::DialogItem& c) { return c.style & kTabStop; });
   ASSERT_NE(firstTabStop, d->items.end());
-  EXPECT_EQ(firstTabStop->id, 1);
+  EXPECT_EQ(firstTabStop->id, IDOK);
   for (size_t i = 12; i <= 14; ++i) EXPECT_EQ(d->items[i].style & (kGroup | kTabStop), 0u) << i;
   EXPECT_EQ(str(d->items[10].text), "Minutes");
   EXPECT_NE(d->items[10].style & kGroup, 0u);
 }
 
 TEST(Dialogs, ReminderDialog) {
-  const auto d = res::LoadDialog(132);
+  const auto d = res::LoadDialog(IDD_DIALOG2);
   ASSERT_TRUE(d);
   ExpectHeader(*d, 0x0419, "MESSAGE", 213, 79, "Verdana", 7);
   ExpectControls(*d, {
-      {1, "Button", 2, "Cancel", 0, 156, 24, 50, 14, 0x50010000},
+      {1, "Button", IDCANCEL, "Cancel", 0, 156, 24, 50, 14, 0x50010000},
       {2, "Static", -1, "MESSAGE", 0, 66, 15, 35, 11, 0x50020000},
       {4, "Static", -1, "LOOK   the   NOTEBOOK", 0, 87, 48, 81, 10, 0x50020000},
       {6, "Button", -1, "", 0, 17, 39, 153, 21, 0x50000007},
@@ -316,7 +330,7 @@ TEST(ToolbarBitmap, FileIsA4BitBottomUpDib) {
 }
 
 TEST(ToolbarBitmap, Pictures) {
-  const QImage strip = res::LoadBitmap(128);
+  const QImage strip = res::LoadBitmap(IDR_MAINFRAME);
   ASSERT_FALSE(strip.isNull());
   ASSERT_EQ(strip.size(), QSize(128, 15));
   EXPECT_EQ(strip.format(), QImage::Format_Indexed8);
@@ -426,97 +440,85 @@ TEST(Icons, Group130IsTheApplicationPictureInOtherColours) {
   }
 }
 
-// ---------------------------------------------------- a damaged script
+// ------------------------------------------------ tables of a test's own
 
-// Points the loaders at a script of the test's own and back at the embedded one afterwards.
-class OwnScript : public ::testing::Test {
- protected:
-  void TearDown() override { res::SetScriptPath(QString()); }
-
-  QString Write(const QByteArray& json) {
-    const QString path = dir_.filePath("Dremo.rc.json");
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(json);
-    f.close();
-    res::SetScriptPath(path);
-    return path;
+TEST(OwnTablesTest, LeftOutEntriesAndSectionsGiveNothingUntilTheCompiledOnesReturn) {
+  {
+    OwnTables own;
+    own.Without(&res::Tables::toolbars).Without(&res::Tables::strings, ID_INDICATOR_CAPS).Use();
+    EXPECT_FALSE(res::LoadToolBar(IDR_MAINFRAME));
+    EXPECT_FALSE(res::LoadString(ID_INDICATOR_CAPS));
+    EXPECT_EQ(str(res::LoadString(ID_INDICATOR_NUM).value_or("")), "NUM");
+    EXPECT_TRUE(res::LoadMenu(IDR_MAINFRAME));
   }
-
-  QTemporaryDir dir_;
-};
-
-TEST_F(OwnScript, DamagedScriptGivesNothingAndOneLine) {
-  const struct {
-    const char* name;
-    const char* json;  // nullptr: no file at all
-    const char* message;
-  } cases[] = {
-      {"missing file", nullptr, "cannot read the resource script"},
-      {"not JSON", "{ \"strings\": ", "not valid JSON"},
-      {"not an object", "[1, 2]", "not a JSON object"},
-      {"bad style", R"({"dialogs": [{"id": 100, "language": "0x0409", "x": 0, "y": 0, "cx": 1, "cy": 1,
-          "style": "0xZZ", "pointSize": 8, "faceName": "Verdana", "items": []}]})",
-       "dialogs[0].style: not an integer"},
-      {"fractional size", R"({"dialogs": [{"id": 100, "language": "0x0409", "x": 0, "y": 0, "cx": 1.5, "cy": 1,
-          "style": 0, "pointSize": 8, "faceName": "Verdana", "items": []}]})",
-       "dialogs[0].cx: not an integer"},
-      {"leading zero is decimal", R"({"accelerators": [{"id": 128, "entries": [{"key": "0256", "command": 1}]}]})",
-       "accelerators[0].entries[0].key: out of range"},
-      {"key out of range", R"({"accelerators": [{"id": 128, "entries": [{"key": "0x100", "command": 1}]}]})",
-       "accelerators[0].entries[0].key: out of range"},
-      {"menu item without id", R"({"menus": [{"id": 128, "popups": [{"text": "&File", "items": [{"text": "x"}]}]}]})",
-       "menus[0].popups[0].items[0].id: missing"},
-      {"string id twice", R"({"strings": {"entries": [{"id": 5, "text": "a"}, {"id": 5, "text": "b"}]}})",
-       "strings.entries[1].id: used twice"},
-      {"file outside the folder", R"({"icons": [{"id": 128, "file": "../icon.ico"}]})",
-       "icons[0].file: not a file name inside the resource folder"},
-      {"short version", R"({"versions": [{"id": 1, "fileVersion": [1, 0, 1]}]})",
-       "versions[0].fileVersion: not four numbers"},
-      {"text of the wrong type", R"({"strings": {"entries": [{"id": 5, "text": 5}]}})",
-       "strings.entries[0].text: not a text"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.json) {
-      Write(c.json);
-    } else {
-      res::SetScriptPath(dir_.filePath("nothing-here.json"));
-    }
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(res::LoadString(5));
-    EXPECT_FALSE(res::LoadString(57344));
-    EXPECT_FALSE(res::LoadMenu(128));
-    EXPECT_FALSE(res::LoadAccelerators(128));
-    EXPECT_FALSE(res::LoadDialog(100));
-    EXPECT_FALSE(res::LoadVersion(1));
-    EXPECT_TRUE(res::LoadIcon(128).isNull());
-    EXPECT_TRUE(res::LoadBitmap(128).isNull());
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(c.message), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_EQ(err.back(), '\n');
-  }
+  EXPECT_TRUE(res::LoadToolBar(IDR_MAINFRAME));
+  EXPECT_EQ(str(res::LoadString(ID_INDICATOR_CAPS).value_or("")), "CAP");
 }
 
-TEST_F(OwnScript, ImagesAreFoundBesideTheScript) {
-  ASSERT_TRUE(QFile::copy(":/res/Toolbar.bmp", dir_.filePath("strip.bmp")));
-  Write(R"({"strings": {"language": "0x0409", "entries": [{"id": 7, "text": "seven"}]},
-            "bitmaps": [{"id": 3, "file": "strip.bmp"}],
-            "icons": [{"id": 4, "file": "icons/gone.ico"}]})");
+TEST(OwnTablesTest, ImagesAreReadFromWhereTheTablesSay) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::copy(":/res/Toolbar.bmp", dir.filePath("strip.bmp")));
+  const QByteArray strip = dir.filePath("strip.bmp").toUtf8();
+  const QByteArray gone = dir.filePath("icons/gone.ico").toUtf8();
+  OwnTables own;
+  own.With(&res::Tables::bitmaps, {{3, strip.constData()}})
+      .With(&res::Tables::icons, {{4, gone.constData()}, {IDR_MAINFRAME, ":/res/icons/icon128.ico"}})
+      .Use();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(str(res::LoadString(7).value_or("")), "seven");
-  EXPECT_FALSE(res::LoadMenu(128));  // a section left out holds nothing
   EXPECT_EQ(res::LoadBitmap(3).size(), QSize(128, 15));
-  EXPECT_EQ(res::IconPath(4), dir_.filePath("icons/gone.ico"));
+  EXPECT_TRUE(res::LoadBitmap(IDR_MAINFRAME).isNull());
+  EXPECT_EQ(res::IconPath(4), dir.filePath("icons/gone.ico"));
   EXPECT_TRUE(res::LoadIcon(4).isNull());
+  EXPECT_FALSE(res::LoadIcon(IDR_MAINFRAME).isNull());
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("cannot read icon 4"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
 
-  // Back to the embedded script.
-  res::SetScriptPath(QString());
-  EXPECT_EQ(str(res::LoadString(57345).value_or("")), "Ready");
+// Texts that the generator must write as C++ literals without changing a
+// byte: quotes, backslashes, a trigraph, control and non-ASCII characters.
+TEST(OwnTablesTest, CompiledTextsKeepEveryCharacter) {
+  OwnTables own;
+  own.With(&res::Tables::strings, {res::kSampleTables.strings.begin(), res::kSampleTables.strings.end()}).Use();
+  const struct {
+    uint32_t id;
+    const char* text;
+  } cases[] = {
+      {1, "say \"hi\" \\ back\\"},
+      {2, "?\?= ?\?/ ?"},
+      {3, "tab\there\nline\r\x01"},
+      {4, "\u0414\u0415\u041b\u041e \u2014 \u00e9t\u00e9 \U0001F514"},
+      {5, "\u00e9" "1"},  // a letter right before a digit
+      {6, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const auto s = res::LoadString(c.id);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->toStdString(), c.text);
+  }
+  EXPECT_FALSE(res::LoadString(ID_FILE_NEW));
+}
+
+TEST(OwnTablesTest, SymbolsAndNestedMenusAreCompiled) {
+  const res::Tables& t = res::kSampleTables;
+  ASSERT_EQ(t.menus.size, 1u);
+  EXPECT_EQ(t.menus.data[0].id, IDR_MAINFRAME);
+  const auto& outer = t.menus.data[0].popups;
+  ASSERT_EQ(outer.size, 1u);
+  ASSERT_EQ(outer.data[0].items.size, 2u);
+  const auto& inner = outer.data[0].items.data[0];
+  EXPECT_STREQ(inner.text, "&More");
+  ASSERT_EQ(inner.items.size, 2u);
+  EXPECT_EQ(inner.items.data[0].id, ID_FILE_START);
+  EXPECT_TRUE(inner.items.data[1].separator);
+  EXPECT_EQ(outer.data[0].items.data[1].id, 0x1234);
+  ASSERT_EQ(t.dialogs.size, 1u);
+  ASSERT_EQ(t.dialogs.data[0].items.size, 2u);
+  EXPECT_EQ(t.dialogs.data[0].items.data[0].id, IDC_STATIC);
+  EXPECT_EQ(t.dialogs.data[0].items.data[1].id, -1);  // 0xFFFF is IDC_STATIC too
+  EXPECT_EQ(t.dialogs.data[0].x, -5);
+  EXPECT_EQ(t.toolbars.size, 0u);  // a section left out of the script
 }
 
 }  // namespace

@@ -58,13 +58,15 @@ inline void Settle() {
 }
 
 // Closes every window and forgets the template, so that the next Start
-// begins afresh; the view's guards go back to 0.
+// begins afresh: the schedule's globals go back to what a new process has.
 inline void Shutdown() {
   App()->CloseAllDocuments(TRUE);
   Settle();
   delete App()->m_pDocManager;
   App()->m_pDocManager = nullptr;
   adding = 0;
+  pview = nullptr;
+  timerset = 0;
   checking = 0;
 }
 

@@ -26,89 +26,6 @@ T* Control(QDialog* dlg, int id) {
   return nullptr;
 }
 
-// While it lives, hands every modal dialog that comes up to act (which must
-// end it), once, and records its caption.
-class ModalWatcher : public QObject {
- public:
-  explicit ModalWatcher(std::function<void(QDialog*)> act) : m_act(std::move(act)) {
-    connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });
-    m_timer.start(5);
-  }
-  QStringList captions;
-
- private:
-  void Poll() {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dlg == nullptr || !dlg->isVisible() || m_seen.contains(dlg)) return;
-    m_seen.append(dlg);
-    captions.append(dlg->windowTitle());
-    m_act(dlg);
-  }
-  std::function<void(QDialog*)> m_act;
-  QList<QPointer<QDialog>> m_seen;
-  QTimer m_timer;
-};
-
-// While it lives, hands the first modal dialog that comes up (the first
-// captioned options.caption, when one is given) to act, which is meant to end
-// it. A dialog that is still open after act (a failed check inside it) is
-// closed from here, so that the test fails instead of hanging; so is one that
-// nobody acted on within the watchdog time.
-struct DialogDriverOptions {
-  QString caption;               // empty: whatever its caption
-  bool waitUntilActive = false;  // act once it is the active window (for keys and focus)
-  int watchdogMs = 60000;
-};
-class DialogDriver : public QObject {
- public:
-  using Options = DialogDriverOptions;
-
-  explicit DialogDriver(std::function<void(QDialog*)> act, Options options = {})
-      : m_act(std::move(act)), m_options(std::move(options)) {
-    connect(&m_poll, &QTimer::timeout, this, [this] { Poll(); });
-    m_poll.start(5);
-    m_watchdog.setSingleShot(true);
-    connect(&m_watchdog, &QTimer::timeout, this, [this] {
-      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        m_stuck = true;
-        d->done(-2);
-      }
-    });
-    m_watchdog.start(m_options.watchdogMs);
-  }
-  DialogDriver(QString caption, std::function<void(QDialog*)> act)
-      : DialogDriver(std::move(act), Options{std::move(caption)}) {}
-
-  bool ran() const { return m_ran; }
-  bool stuck() const { return m_stuck; }
-
- private:
-  void Poll() {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (d == nullptr || !d->isVisible()) return;
-    if (!m_options.caption.isEmpty() && d->windowTitle() != m_options.caption) return;
-    if (m_options.waitUntilActive && !d->isActiveWindow()) {
-      d->activateWindow();
-      return;
-    }
-    m_poll.stop();
-    m_ran = true;
-    QPointer<QDialog> guard(d);
-    m_act(d);
-    if (guard != nullptr && guard->isVisible()) {
-      m_stuck = true;
-      guard->done(-2);
-    }
-  }
-
-  std::function<void(QDialog*)> m_act;
-  Options m_options;
-  QTimer m_poll;
-  QTimer m_watchdog;
-  bool m_ran = false;
-  bool m_stuck = false;
-};
-
 // One message box as it was met.
 struct SeenBox {
   QString title;
@@ -124,58 +41,118 @@ inline bool AnyMainWindowVisible() {
   return false;
 }
 
-// While it lives, answers every message box that appears (Yes when it asks,
-// else OK) and hands every file dialog to onFileDialog (which must end it).
-// Each box is recorded.
-class ModalAnswerer : public QObject {
- public:
-  explicit ModalAnswerer(std::function<void(QFileDialog*)> onFileDialog = {})
-      : m_onFileDialog(std::move(onFileDialog)) {
-    connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });
-    m_timer.start(10);
+// The answer a user in a hurry gives: Yes when a message box asks, else OK;
+// any other dialog is cancelled.
+inline void Answer(QDialog* dlg) {
+  if (auto* box = qobject_cast<QMessageBox*>(dlg)) {
+    QAbstractButton* b = box->button(QMessageBox::Yes);
+    if (b == nullptr) b = box->button(QMessageBox::Ok);
+    if (b != nullptr) {
+      b->click();
+      return;
+    }
   }
+  dlg->reject();
+}
 
+struct ModalDriverOptions {
+  QString caption;               // only dialogs with this caption; empty: any
+  bool firstOnly = false;        // act on the first such dialog, then on no other
+  bool waitUntilActive = false;  // act once it is the active window (for keys and focus)
+  int watchdogMs = 60000;        // whatever is still modal then is closed
+};
+
+// While it lives, hands every dialog and message box that comes up to act,
+// once each, and records what it met. act is meant to end the dialog; one
+// still open when act returns (a failed check inside it), or when the
+// watchdog fires, is closed from here so that the test fails instead of
+// hanging. Without an act, each is answered as Answer does.
+//
+// File dialogs go to the onFileDialog handler when one is set, from a timer
+// of their own: what their answer opens (the "replace it?" question) runs a
+// nested loop, and this driver must go on answering inside it.
+class ModalDriver : public QObject {
+ public:
+  using Options = ModalDriverOptions;
+  using Act = std::function<void(QDialog*)>;
+
+  explicit ModalDriver(Act act = Answer, Options options = {})
+      : m_act(act ? std::move(act) : Act(Answer)), m_options(std::move(options)) {
+    connect(&m_poll, &QTimer::timeout, this, [this] { Poll(); });
+    m_poll.start(5);
+    m_watchdog.setSingleShot(true);
+    connect(&m_watchdog, &QTimer::timeout, this, [this] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        m_stuck = true;
+        d->done(-2);
+      }
+    });
+    m_watchdog.start(m_options.watchdogMs);
+  }
+  // The first dialog captioned caption.
+  ModalDriver(QString caption, Act act) : ModalDriver(std::move(act), Options{std::move(caption), true}) {}
+
+  void OnFileDialog(std::function<void(QFileDialog*)> handler) { m_onFileDialog = std::move(handler); }
+
+  bool ran() const { return !captions.isEmpty(); }
+  bool stuck() const { return m_stuck; }
+
+  QStringList captions;
   QList<SeenBox> boxes;
   int fileDialogs = 0;
 
  private:
-  void Poll() {
+  QDialog* NextDialog() const {
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      if (modal->isVisible() && !m_seen.contains(modal)) return modal;
+    }
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (!w->isVisible()) continue;
-      if (auto* box = qobject_cast<QMessageBox*>(w)) {
-        if (m_handled.contains(box)) continue;
-        m_handled.append(box);
-        boxes.append({box->windowTitle(), box->text(), box->parentWidget(), AnyMainWindowVisible()});
-        QAbstractButton* b = box->button(QMessageBox::Yes);
-        if (b == nullptr) b = box->button(QMessageBox::Ok);
-        if (b != nullptr)
-          b->click();
-        else
-          box->reject();
-        return;
-      }
-      if (auto* dlg = qobject_cast<QFileDialog*>(w)) {
-        if (m_handled.contains(dlg)) continue;
-        m_handled.append(dlg);
-        ++fileDialogs;
-        // Answered from a timer of its own: what the answer opens (the
-        // "replace it?" question) runs a nested loop, and this poll must go on.
-        QPointer<QFileDialog> guarded(dlg);
-        QTimer::singleShot(0, this, [this, guarded] {
-          if (guarded == nullptr) return;
-          if (m_onFileDialog)
-            m_onFileDialog(guarded);
-          else
-            guarded->reject();
-        });
-        return;
-      }
+      auto* d = qobject_cast<QDialog*>(w);
+      if (d != nullptr && d->isVisible() && !m_seen.contains(d)) return d;
+    }
+    return nullptr;
+  }
+
+  void Poll() {
+    QDialog* d = NextDialog();
+    if (d == nullptr) return;
+    if (!m_options.caption.isEmpty() && d->windowTitle() != m_options.caption) return;
+    if (m_options.waitUntilActive && !d->isActiveWindow()) {
+      d->activateWindow();
+      return;
+    }
+    m_seen.append(d);
+    if (m_options.firstOnly) m_poll.stop();
+    Record(d);
+    if (auto* files = qobject_cast<QFileDialog*>(d); files != nullptr && m_onFileDialog) {
+      QPointer<QFileDialog> guarded(files);
+      QTimer::singleShot(0, this, [this, guarded] {
+        if (guarded != nullptr) m_onFileDialog(guarded);
+      });
+      return;
+    }
+    QPointer<QDialog> guard(d);
+    m_act(d);
+    if (guard != nullptr && guard->isVisible()) {
+      m_stuck = true;
+      guard->done(-2);
     }
   }
 
+  void Record(QDialog* d) {
+    captions.append(d->windowTitle());
+    if (auto* box = qobject_cast<QMessageBox*>(d))
+      boxes.append({box->windowTitle(), box->text(), box->parentWidget(), AnyMainWindowVisible()});
+    if (qobject_cast<QFileDialog*>(d) != nullptr) ++fileDialogs;
+  }
+
+  Act m_act;
+  Options m_options;
   std::function<void(QFileDialog*)> m_onFileDialog;
-  QList<QPointer<QWidget>> m_handled;
-  QTimer m_timer;
+  QList<QPointer<QDialog>> m_seen;
+  QTimer m_poll;
+  QTimer m_watchdog;
+  bool m_stuck = false;
 };
 
 // Types path into a file dialog's name box and presses its Open/Save button,

@@ -1,24 +1,39 @@
 #pragma once
 // The program's profile and files as a test reads them back.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace support {
 
 // The organisation the profile is kept under.
 inline const char kOrganisation[] = "Local AppWizard-Generated Applications";
 
-// Empties the profile, so that a case starts without a recent-file list.
-inline void ClearProfile() {
-  QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation), QStringLiteral("dremo")).clear();
+// The profile's folder and file.
+inline QString ProfileFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+         QString::fromLatin1(kOrganisation);
 }
+inline QString ProfilePath() { return ProfileFolder() + QStringLiteral("/dremo.conf"); }
 
-// The recent-file list as the profile holds it, File1 first.
+// Removes the profile and whatever a case left in its folder, so that a case
+// starts without a recent-file list.
+inline void ClearProfile() { QDir(ProfileFolder()).removeRecursively(); }
+
+// The recent-file list as the profile holds it, File1 first, read by
+// QSettings from a copy of its own: QSettings keeps the files it has read in
+// a cache that trusts size and time stamp, and a list reordered within the
+// same clock tick has both unchanged.
 inline QStringList ProfileRecentFiles() {
-  QSettings s(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisation), QStringLiteral("dremo"));
+  QTemporaryDir copyDir;
+  const QString copy = copyDir.filePath(QStringLiteral("dremo.conf"));
+  if (!QFile::copy(ProfilePath(), copy)) return {};
+  QSettings s(copy, QSettings::IniFormat);
   s.beginGroup(QStringLiteral("Recent File List"));
   QStringList list;
   for (int i = 1; i <= 16; ++i) {

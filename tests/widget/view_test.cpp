@@ -6,9 +6,6 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -39,6 +36,7 @@
 #include "View.h"
 #include "app_session.h"
 #include "modal.h"
+#include "own_tables.h"
 #include "resource.h"
 #include "stderr_capture.h"
 #include "table_image.h"
@@ -98,25 +96,11 @@ class ViewTest : public QObject {
     });
     return out;
   }
-  // A copy of the resource script with edit applied, read from now on.
-  void UseScript(const std::function<void(QJsonObject&)>& edit) {
-    QFile in(QStringLiteral(":/res/Dremo.rc.json"));
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    QJsonObject script = QJsonDocument::fromJson(in.readAll()).object();
-    edit(script);
-    const QString dir = m_dir.path();
-    QFile out(dir + "/Dremo.rc.json");
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(QJsonDocument(script).toJson());
-    out.close();
-    QDir().mkpath(dir + "/icons");
-    for (const QString& f : {QStringLiteral("Toolbar.bmp"), QStringLiteral("icons/icon128.ico"),
-                             QStringLiteral("icons/icon129.ico"), QStringLiteral("icons/icon130.ico"),
-                             QStringLiteral("icons/icon135.ico"), QStringLiteral("icons/icon136.ico")}) {
-      QFile::remove(dir + "/" + f);
-      QFile::copy(":/res/" + f, dir + "/" + f);
-    }
-    res::SetScriptPath(dir + "/Dremo.rc.json");
+  // The program's resources with edit applied, read from now on.
+  void UseTables(const std::function<void(OwnTables&)>& edit) {
+    m_tables = std::make_unique<OwnTables>();
+    edit(*m_tables);
+    m_tables->Use();
   }
 
   // The toolbar floating at geometry, through the main window's state: each
@@ -146,6 +130,7 @@ class ViewTest : public QObject {
   }
 
   QTemporaryDir m_dir;
+  std::unique_ptr<OwnTables> m_tables;
 
  private slots:
   void initTestCase() { QVERIFY(m_dir.isValid()); }
@@ -160,7 +145,7 @@ class ViewTest : public QObject {
 
   void cleanup() {
     Shutdown();
-    res::SetScriptPath(QString());
+    m_tables.reset();
     QCOMPARE(AfxGetMainWnd(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(qobject_cast<QMainWindow*>(w) == nullptr);
   }
@@ -181,7 +166,7 @@ class ViewTest : public QObject {
     QCOMPARE(title, QStringLiteral("Untitled - dremo"));
     Add("kept", "1", "1", "2");
     QList<LONG> addingWhileOpen;
-    ModalWatcher watcher([&](QDialog* d) {
+    ModalDriver watcher([&](QDialog* d) {
       addingWhileOpen.append(adding);
       d->reject();
     });
@@ -216,7 +201,7 @@ class ViewTest : public QObject {
 
   void secondToolbarButtonOpensTheAboutBox() {
     QCOMPARE(Frame()->GetToolBar()->GetItemID(1), UINT(ID_APP_ABOUT));
-    ModalWatcher watcher([](QDialog* d) { d->accept(); });
+    ModalDriver watcher([](QDialog* d) { d->accept(); });
     QTest::mouseClick(Button(1), Qt::LeftButton);
     QCOMPARE(watcher.captions, QStringList{QStringLiteral("About dremo")});
     QCOMPARE(View()->count, 0);
@@ -246,7 +231,7 @@ class ViewTest : public QObject {
     const QString bus = QStringLiteral("Zahnarzt — Ärztehaus, 2. Stock");
     QString problem;
     QList<LONG> addingWhileOpen;
-    ModalWatcher watcher([&](QDialog* d) {
+    ModalDriver watcher([&](QDialog* d) {
       addingWhileOpen.append(adding);
       const std::pair<int, QString> texts[] = {
           {IDC_BUS, bus}, {IDC_TIME, "10:30"}, {ID_WAY, "xterm -e top"}, {IDC_minute, " 5x"}};
@@ -299,14 +284,9 @@ class ViewTest : public QObject {
   void newWithoutItsDialogAddsNothing() {
     // The program's resources without the "BUSINESS" template: DoModal fails.
     Shutdown();
-    UseScript([](QJsonObject& script) {
-      QJsonArray kept;
-      for (const QJsonValue& v : script.value("dialogs").toArray())
-        if (v.toObject().value("id").toInt() != IDD_DIALOG1) kept.append(v);
-      script["dialogs"] = kept;
-    });
+    UseTables([](OwnTables& tables) { tables.Without(&res::Tables::dialogs, IDD_DIALOG1); });
     QVERIFY(Start());
-    ModalWatcher watcher([](QDialog* d) { d->reject(); });
+    ModalDriver watcher([](QDialog* d) { d->reject(); });
     adding = 7;
     View()->OnFileNew();
     QCOMPARE(watcher.captions, QStringList());
@@ -381,7 +361,7 @@ class ViewTest : public QObject {
 
   void keysOfCommandsWithoutAHandlerDoNothing() {
     Add("kept", "2", "3", "4");
-    ModalWatcher watcher([](QDialog* d) { d->reject(); });
+    ModalDriver watcher([](QDialog* d) { d->reject(); });
     Activate();
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
         {Qt::Key_Z, Qt::ControlModifier},      {Qt::Key_X, Qt::ControlModifier},
@@ -454,7 +434,7 @@ class ViewTest : public QObject {
     QCOMPARE(Window()->toolBarArea(bar), Qt::LeftToolBarArea);
     QCOMPARE(bar->orientation(), Qt::Vertical);
     {
-      ModalWatcher watcher([](QDialog* d) { d->reject(); });
+      ModalDriver watcher([](QDialog* d) { d->reject(); });
       QTest::mouseClick(Button(0), Qt::LeftButton);
       QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
     }
@@ -465,7 +445,7 @@ class ViewTest : public QObject {
     QTRY_VERIFY(bar->isFloating());
     QVERIFY(bar->isVisible());
     {
-      ModalWatcher watcher([](QDialog* d) { d->reject(); });
+      ModalDriver watcher([](QDialog* d) { d->reject(); });
       QTest::mouseClick(Button(0), Qt::LeftButton);
       QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
     }
@@ -485,17 +465,10 @@ class ViewTest : public QObject {
   void barFailures() {
     QFETCH(QString, remove);
     QFETCH(QString, trace);
-    UseScript([&](QJsonObject& script) {
-      if (remove == "toolbar") script.remove("toolbars");
-      if (remove == "bitmap") script.remove("bitmaps");
-      if (remove == "string 59137") {
-        QJsonObject strings = script.value("strings").toObject();
-        QJsonArray kept;
-        for (const QJsonValue& v : strings.value("entries").toArray())
-          if (v.toObject().value("id").toInt() != 59137) kept.append(v);
-        strings["entries"] = kept;
-        script["strings"] = strings;
-      }
+    UseTables([&](OwnTables& tables) {
+      if (remove == "toolbar") tables.Without(&res::Tables::toolbars);
+      if (remove == "bitmap") tables.Without(&res::Tables::bitmaps);
+      if (remove == "string 59137") tables.Without(&res::Tables::strings, 59137);
     });
     QString err;
     {

@@ -1,0 +1,60 @@
+#!/bin/bash
+# The real program with no display it can open: one line on standard error
+# that names the display's variable, status 1, no abort (and so no core
+# dump), and nothing written, not even for a file named on the command line.
+# --help and --version need no display.
+# Usage: no_display.sh DREMO
+DREMO=$1
+set -u
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM XDG_SESSION_TYPE
+# A runtime folder of its own: no compositor's socket can be found in it.
+export XDG_RUNTIME_DIR="$tmp/runtime" XDG_CONFIG_HOME="$tmp/config" HOME="$tmp/home"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME"
+
+# An X display number that nothing serves.
+free=90
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+
+echo "some notes" >"$tmp/notes.txt"
+
+# check CASE EXPECTED [VAR=value ...] [-- ARGS]: EXPECTED is the line's end,
+# an extended regular expression.
+check() {
+  local name=$1 expected=$2
+  shift 2
+  local vars=() args=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do vars+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  args=("$@")
+  env "${vars[@]}" "$DREMO" "${args[@]}" >"$tmp/out" 2>"$tmp/err"
+  local status=$?
+  [ "$status" -eq 1 ] || fail "$name: status $status, not 1: $(cat "$tmp/err")"
+  [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "$name: not one line on standard error: $(cat "$tmp/err")"
+  grep -qE "^dremo: cannot open the display: $expected\$" "$tmp/err" || fail "$name: $(cat "$tmp/err")"
+  [ -s "$tmp/out" ] && fail "$name: wrote to standard output: $(cat "$tmp/out")"
+  echo "$name: $(cat "$tmp/err")"
+}
+
+check "no display at all" 'DISPLAY is not set'
+check "an X display that nothing serves" "no display answers at \":$free\" \\(DISPLAY\\)" DISPLAY=":$free"
+check "-display naming one that nothing serves" "no display answers at \":$free\" \\(-display\\)" -- -display ":$free"
+check "Wayland without a compositor" 'WAYLAND_DISPLAY is not set' QT_QPA_PLATFORM=wayland
+check "a Wayland session with neither" 'WAYLAND_DISPLAY is not set; DISPLAY is not set' XDG_SESSION_TYPE=wayland
+check "a file named, no display" 'DISPLAY is not set' -- "$tmp/notes.txt"
+[ "$(cat "$tmp/notes.txt")" = "some notes" ] || fail "the file named was changed"
+[ -e "$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/dremo.conf" ] && fail "the profile was written"
+
+for opt in --help --version; do
+  DISPLAY=":$free" "$DREMO" "$opt" >"$tmp/out" 2>"$tmp/err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "$opt with a display that nothing serves: status $status ($(cat "$tmp/err"))"
+  [ -s "$tmp/out" ] || fail "$opt printed nothing"
+done
+echo "PASS"
