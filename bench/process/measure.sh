@@ -163,8 +163,11 @@ fi
 # --- Idle, all at once ---------------------------------------------------------
 # Side by side: a window that another covers is never painted (nothing of it
 # shows), and its launcher would wait for that paint in vain. dremo idles
-# twice, with 1 000 and with 100 000 entries, none of them due.
-echo "measure.sh: idle CPU time over $idle s..." >&2
+# twice, with 1 000 and with 100 000 entries, none of them due. The window
+# begins after 31 s: Qt's pooled threads of the start-up end after 30 s idle,
+# and while none ends each thread's exact run time can be summed (the
+# process's own figure counts in whole 10 ms ticks).
+echo "measure.sh: idle CPU time over $idle s, after 31 s..." >&2
 idle_runs=(floor)
 [ "$have_dremo" -eq 1 ] && idle_runs=(dremo dremo100k floor)
 idle_pids=()
@@ -174,7 +177,7 @@ for p in "${idle_runs[@]}"; do
     dremo100k) cmd=("$bin/process_dremo" --entries 100000 --hour 99 --start -- -qwindowgeometry +900+0) ;;
     floor) cmd=("$bin/process_floor" -qwindowgeometry +1800+0) ;;
   esac
-  try_launch "$work/idle-$p" --timeout 30 --settle 1000 --idle "$idle" -- "${cmd[@]}" &
+  try_launch "$work/idle-$p" --timeout 30 --settle 31000 --idle "$idle" -- "${cmd[@]}" &
   idle_pids+=($!)
   background+=($!)
 done
