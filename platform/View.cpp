@@ -264,12 +264,13 @@ void CView::DrawContent(QPainter& p, const QRect& client) {
 }
 
 void CView::Record(DrawOp op) {
-  QWidget* w = GetSafeHwnd();
   auto& pending = ViewsWithPendingOutput();
   if (std::find(pending.begin(), pending.end(), this) == pending.end()) pending.push_back(this);
-  if (!m_output.Add(std::move(op), w->rect())) return;
-  // Drawing that stays outside what later drawing covers has piled up (an
-  // odd-sized view, redrawn many times without a paint): keep it as pixels.
+  m_output.Add(std::move(op), GetSafeHwnd()->rect());
+}
+
+void CView::KeepOutputAsImage() {
+  QWidget* w = GetSafeHwnd();
   const qreal dpr = w->devicePixelRatioF();
   QImage base((QSizeF(w->size()) * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   base.setDevicePixelRatio(dpr);
@@ -287,7 +288,13 @@ void CView::FlushClientOutput() {
   auto& pending = ViewsWithPendingOutput();
   pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
   QWidget* w = GetSafeHwnd();
-  if (w == nullptr || !m_output.HasPending() || !w->isVisible()) return;
+  if (w == nullptr || !m_output.HasPending()) return;
+  // Drawing that stays outside what later drawing covers has piled up (an
+  // odd-sized view, redrawn many times without a paint): keep it as pixels.
+  // This runs OnDraw, so it waits for the flush, when the client contexts'
+  // drawing (and the table walk behind it) is done.
+  if (m_output.TooLong()) KeepOutputAsImage();
+  if (!w->isVisible()) return;
   const QRect area = m_output.PendingArea().intersected(w->rect());
   if (area.isEmpty()) return;
   m_bFlushing = true;

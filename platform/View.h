@@ -155,6 +155,8 @@ class CView : public CWnd {
   void DrawContent(QPainter& p, const QRect& client);
   // Adds a client context's operation, to be shown at the next flush.
   void Record(DrawOp op);
+  // Draws everything into m_base and forgets the operations.
+  void KeepOutputAsImage();
   void FlushClientOutput();
   void WidgetDestroyed();
 

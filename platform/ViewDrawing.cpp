@@ -50,9 +50,9 @@ void DrawOp::Draw(QPainter& p) const {
   p.drawText(m_baseline, m_text);
 }
 
-bool ClientOutput::Add(DrawOp op, const QRect& client) {
+void ClientOutput::Add(DrawOp op, const QRect& client) {
   const QRect seen = op.Area().intersected(client);
-  if (seen.isEmpty()) return m_ops.size() > kMaxOperations;
+  if (seen.isEmpty()) return;
   // Whatever the new operation covers completely can never show again.
   const QRect& cover = op.Opaque();
   if (!cover.isEmpty()) {
@@ -62,7 +62,6 @@ bool ClientOutput::Add(DrawOp op, const QRect& client) {
   }
   m_pendingArea = m_pendingArea.united(seen);
   m_ops.push_back({std::move(op), true});
-  return m_ops.size() > kMaxOperations;
 }
 
 void ClientOutput::Clear() {

@@ -42,13 +42,14 @@ class DrawOp {
 // order, with those not yet on the screen marked pending.
 class ClientOutput {
  public:
-  // More operations than this, left over after pruning, are kept as an image.
+  // More operations than this, left over after pruning, are better kept as
+  // an image.
   static constexpr size_t kMaxOperations = 2000;
 
   // Adds an operation; client is the view's client rectangle. Operations
-  // that it hides completely are forgotten. True when the record holds more
-  // than kMaxOperations.
-  bool Add(DrawOp op, const QRect& client);
+  // that it hides completely are forgotten.
+  void Add(DrawOp op, const QRect& client);
+  bool TooLong() const { return m_ops.size() > kMaxOperations; }
   void Clear();
   // Drops the operations but keeps what is pending on the screen (their
   // pixels are kept elsewhere).

@@ -206,6 +206,15 @@ class ClientDcTest : public QObject {
         }
         QVERIFY2(SamePixels(Grab(ViewWidget()), OnScreen()), qPrintable(QString::number(i)));
       }
+      // Inside the erase rectangle the last redraw stands alone.
+      QList<RowTexts> rows;
+      for (const dremo::BusinessNode* e = View()->beg; e != nullptr; e = e->next) {
+        const QString label = e->way == "1" ? "Message" : e->way == "2" ? "Sound" : "";
+        rows.append({QString::fromStdString(e->bus), label, QString::fromStdString(e->chour),
+                     QString::fromStdString(e->cminute)});
+      }
+      const QRect inside(0, 0, g.EraseRight(), g.EraseBottom());
+      QCOMPARE(FirstDifference(OnScreen().copy(inside), Want(g, true, rows).copy(inside)), QString());
     } else if (how == "invalidated") {
       View()->Invalidate(TRUE);
       CClientDC dc(View());
