@@ -1,16 +1,14 @@
 #pragma once
-// The window and control-bar styles, and the base of the frame's control
+// The frame and control-bar styles, and the base of the frame's control
 // bars: a bar that lives in a frame and may dock on some of its sides.
 #include "Afx.h"
+#include "WindowStyles.h"
 
 class CFrameWnd;
 class QMainWindow;
 
-// Window and control-bar styles.
+// Frame and control-bar styles.
 enum : DWORD {
-  WS_CHILD = 0x40000000,
-  WS_VISIBLE = 0x10000000,
-  WS_OVERLAPPEDWINDOW = 0x00CF0000,
   FWS_ADDTOTITLE = 0x00008000,
 
   TBSTYLE_FLAT = 0x0800,
