@@ -47,11 +47,12 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   return TRUE;
 }
 
-// Nothing is polled: the indicators follow the key releases. The watch goes
-// with the bar's widget.
+// Nothing is polled: the indicators follow the key releases and, under
+// Wayland, the compositor's word. The watches go with the bar's widget.
 void CStatusBar::WatchKeys() {
   auto* watch = new KeyWatch(GetSafeHwnd(), [this] { UpdateIndicators(); });
   qApp->installEventFilter(watch);
+  AfxWatchLockKeys(GetSafeHwnd(), [this] { UpdateIndicators(); });
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
