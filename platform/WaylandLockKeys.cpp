@@ -36,7 +36,7 @@ WaylandLockKeys* WaylandLockKeys::Instance() {
   static bool tried = false;
   if (instance != nullptr || tried) return instance;
   tried = true;
-  if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("wayland")) return nullptr;
+  if (qGuiApp == nullptr || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return nullptr;
   QPlatformNativeInterface* native = qGuiApp->platformNativeInterface();
   if (native == nullptr) return nullptr;
   // Qt's own keyboard shows that the seat has one: asking a seat without a

@@ -28,10 +28,15 @@ bool XkbLocks::SetKeymap(const char* text, size_t size) {
   xkb_keymap_unref(m_keymap);
   m_keymap = keymap;
   m_state = state;
+  SetModifiers(m_masks[0], m_masks[1], m_masks[2], m_masks[3]);
   return true;
 }
 
 void XkbLocks::SetModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
+  m_masks[0] = depressed;
+  m_masks[1] = latched;
+  m_masks[2] = locked;
+  m_masks[3] = group;
   if (m_state != nullptr) xkb_state_update_mask(m_state, depressed, latched, locked, 0, 0, group);
 }
 

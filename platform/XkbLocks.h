@@ -20,7 +20,8 @@ class XkbLocks {
   // The keymap in its text form (the wl_keyboard keymap). False, with the
   // old keymap kept, when it does not compile.
   bool SetKeymap(const char* text, size_t size);
-  // The modifier masks and the group of the compositor's last word.
+  // The modifier masks and the group of the compositor's last word; kept
+  // for a keymap that comes later.
   void SetModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
   // 1 while the light of ID_INDICATOR_CAPS, ID_INDICATOR_NUM or
   // ID_INDICATOR_SCRL is on, 0 while off; -1 without a keymap, or when the
@@ -31,4 +32,5 @@ class XkbLocks {
   xkb_context* m_context;
   xkb_keymap* m_keymap = nullptr;
   xkb_state* m_state = nullptr;
+  uint32_t m_masks[4] = {0, 0, 0, 0};  // depressed, latched, locked, group
 };

@@ -72,6 +72,15 @@ TEST(XkbLocks, NothingKnownWithoutAKeymap) {
   EXPECT_EQ(locks.State(ID_INDICATOR_SCRL), -1);
 }
 
+TEST(XkbLocks, MasksBeforeTheKeymapCount) {
+  const std::string text = UsKeymapText();
+  XkbLocks locks;
+  locks.SetModifiers(0, 0, kMod2, 0);
+  ASSERT_TRUE(locks.SetKeymap(text.data(), text.size()));
+  EXPECT_EQ(locks.State(ID_INDICATOR_NUM), 1);
+  EXPECT_EQ(locks.State(ID_INDICATOR_CAPS), 0);
+}
+
 TEST(XkbLocks, ABrokenKeymapKeepsTheOldOne) {
   const std::string text = UsKeymapText();
   XkbLocks locks;
