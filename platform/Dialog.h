@@ -1,34 +1,22 @@
 #pragma once
 // Modal dialogs built from the dialog-unit templates of the resource script,
 // with data exchange between controls and CString members.
+#include <vector>
+
 #include "Afx.h"
 #include "AfxRes.h"
-
-#include <QSize>
+#include "DataExchange.h"
+#include "DialogUnits.h"
 
 class QDialog;
-class QFont;
-class CDialog;
 
-// Dialog base units of a dialog font: x is the average width of "A".."Z" and
-// "a".."z" (rounded), y the font's height. A dialog unit is x/4 pixels across
-// and y/8 pixels down.
-QSize AfxGetDialogBaseUnits(const QFont& font);
-// Windows' MulDiv: value * numerator / denominator rounded to nearest, halves
-// away from zero; -1 for a zero denominator or a result out of range.
-int AfxMulDiv(int value, int numerator, int denominator);
-
-class CDataExchange {
- public:
-  CDataExchange(CDialog* dlg, BOOL bSaveAndValidate) : m_pDlgWnd(dlg), m_bSaveAndValidate(bSaveAndValidate) {}
-  CDialog* m_pDlgWnd;
-  BOOL m_bSaveAndValidate;  // TRUE: controls to members; FALSE: members to controls
-};
-
-// Exchanges the text of the edit control nIDC with value.
-void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+namespace res {
+struct DialogTemplate;
+}
 
 class CDialog : public CWnd {
+  DECLARE_DYNAMIC(CDialog)
+
  public:
   explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   ~CDialog() override;
@@ -62,17 +50,21 @@ class CDialog : public CWnd {
   void MapDialogRect(CRect* rect) const;
 
   UINT m_nIDHelp = 0;
-  static CRuntimeClass classCDialog;
-  CRuntimeClass* GetRuntimeClass() const override;
 
- protected:
-  static const AFX_MSGMAP* GetThisMessageMap();
-  const AFX_MSGMAP* GetMessageMap() const override;
+  DECLARE_MESSAGE_MAP()
 
   UINT m_nIDTemplate;
   CWnd* m_pParentWnd;
 
  private:
   struct Impl;
+
+  bool CanRun() const;
+  bool CheckTemplate(const res::DialogTemplate& tpl) const;
+  void CreateDialogWindow(const res::DialogTemplate& tpl);
+  std::vector<QWidget*> CreateControls(const res::DialogTemplate& tpl);
+  int RunModalLoop(const std::vector<QWidget*>& tabStops);
+  void DestroyDialogWindow();
+
   Impl* m_impl = nullptr;
 };

@@ -1,358 +1,19 @@
 #include "Frame.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QScreen>
-#include <QShortcut>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 
 #include <algorithm>
-#include <functional>
 
 #include "App.h"
+#include "CommandActions.h"
+#include "FrameWindow.h"
 #include "Resources.h"
-
-namespace {
-
-// The first half of a command's string (the status-bar prompt) or its second
-// half (the tool tip); empty when the command has no string.
-CString PromptPart(UINT nID, int part) {
-  const std::optional<QString> s = res::LoadString(nID);
-  if (!s) return CString();
-  const qsizetype nl = s->indexOf(QLatin1Char('\n'));
-  if (part == 0) return nl < 0 ? *s : s->left(nl);
-  return nl < 0 ? CString() : s->mid(nl + 1);
-}
-
-Qt::ToolBarAreas AreasFromStyle(DWORD style) {
-  Qt::ToolBarAreas areas;
-  if (style & CBRS_ALIGN_TOP) areas |= Qt::TopToolBarArea;
-  if (style & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomToolBarArea;
-  if (style & CBRS_ALIGN_LEFT) areas |= Qt::LeftToolBarArea;
-  if (style & CBRS_ALIGN_RIGHT) areas |= Qt::RightToolBarArea;
-  return areas;
-}
-
-// A Windows virtual-key code as a Qt key; 0 for a code without one.
-int QtKeyFromVirtualKey(uint16_t vk) {
-  if (vk >= 0x41 && vk <= 0x5A) return Qt::Key_A + (vk - 0x41);
-  if (vk >= 0x30 && vk <= 0x39) return Qt::Key_0 + (vk - 0x30);
-  if (vk >= 0x70 && vk <= 0x87) return Qt::Key_F1 + (vk - 0x70);
-  switch (vk) {
-    case 0x08: return Qt::Key_Backspace;
-    case 0x09: return Qt::Key_Tab;
-    case 0x0D: return Qt::Key_Return;
-    case 0x1B: return Qt::Key_Escape;
-    case 0x20: return Qt::Key_Space;
-    case 0x21: return Qt::Key_PageUp;
-    case 0x22: return Qt::Key_PageDown;
-    case 0x23: return Qt::Key_End;
-    case 0x24: return Qt::Key_Home;
-    case 0x25: return Qt::Key_Left;
-    case 0x26: return Qt::Key_Up;
-    case 0x27: return Qt::Key_Right;
-    case 0x28: return Qt::Key_Down;
-    case 0x2D: return Qt::Key_Insert;
-    case 0x2E: return Qt::Key_Delete;
-    default: return 0;
-  }
-}
-
-// Calls back when a key is released anywhere in the program: the moment a
-// lock key's state may have changed.
-class KeyWatch : public QObject {
- public:
-  KeyWatch(QObject* parent, std::function<void()> onKey) : QObject(parent), m_onKey(std::move(onKey)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) m_onKey();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> m_onKey;
-};
-
-// Reports the pointer entering and leaving one toolbar button.
-class HoverFilter : public QObject {
- public:
-  HoverFilter(QObject* parent, std::function<void(bool)> onHover) : QObject(parent), m_onHover(std::move(onHover)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Enter) m_onHover(true);
-    if (event->type() == QEvent::Leave) m_onHover(false);
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void(bool)> m_onHover;
-};
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// The frame's window
-
-class CFrameWnd::Window : public QMainWindow {
- public:
-  explicit Window(CFrameWnd* frame) : m_frame(frame) {}
-  ~Window() override {
-    if (m_frame != nullptr) m_frame->WindowDestroyed();
-  }
-
-  CFrameWnd* m_frame;
-
-  // No menu for hiding the toolbar: there would be no way to bring it back.
-  QMenu* createPopupMenu() override { return nullptr; }
-
- protected:
-  bool event(QEvent* e) override {
-    // The message pane shows the prompts of the frame's own commands only.
-    if (e->type() == QEvent::StatusTip) return true;
-    if (e->type() == QEvent::WindowActivate && m_frame != nullptr) m_frame->UpdateCommandUI();
-    return QMainWindow::event(e);
-  }
-  void closeEvent(QCloseEvent* e) override {
-    e->ignore();
-    if (m_frame != nullptr) m_frame->OnClose();
-  }
-};
-
-// ---------------------------------------------------------------------------
-// Control bars
-
-CRuntimeClass CControlBar::classCControlBar = {"CControlBar", static_cast<int>(sizeof(CControlBar)), 0xFFFF,
-                                               nullptr, RUNTIME_CLASS(CWnd)};
-CRuntimeClass* CControlBar::GetRuntimeClass() const { return RUNTIME_CLASS(CControlBar); }
-
-CControlBar::~CControlBar() {
-  if (m_pDockSite != nullptr) {
-    if (m_pDockSite->m_pToolBar == this) m_pDockSite->m_pToolBar = nullptr;
-    if (m_pDockSite->m_pStatusBar == this) m_pDockSite->m_pStatusBar = nullptr;
-  }
-  delete GetSafeHwnd();
-}
-
-QMainWindow* CControlBar::BeginCreate(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-  if (pParentWnd == nullptr || !pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) || GetSafeHwnd() != nullptr)
-    return nullptr;
-  auto* frame = static_cast<CFrameWnd*>(pParentWnd);
-  QMainWindow* window = frame->GetMainWindow();
-  if (window == nullptr) return nullptr;
-  m_pDockSite = frame;
-  m_dwStyle = dwStyle;
-  m_nID = nID;
-  return window;
-}
-
-void CControlBar::EnableDocking(DWORD dwDockStyle) {
-  m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
-  auto* bar = qobject_cast<QToolBar*>(GetSafeHwnd());
-  if (bar == nullptr) return;
-  const DWORD sides = m_pDockSite != nullptr && m_pDockSite->m_dwDockStyle != 0
-                          ? m_dwDockStyle & m_pDockSite->m_dwDockStyle
-                          : m_dwDockStyle;
-  bar->setMovable(m_dwDockStyle != 0);
-  bar->setFloatable(m_dwDockStyle != 0);
-  bar->setAllowedAreas(AreasFromStyle(sides));
-}
-
-CRuntimeClass CToolBar::classCToolBar = {"CToolBar", static_cast<int>(sizeof(CToolBar)), 0xFFFF, nullptr,
-                                         RUNTIME_CLASS(CControlBar)};
-CRuntimeClass* CToolBar::GetRuntimeClass() const { return RUNTIME_CLASS(CToolBar); }
-
-CToolBar::~CToolBar() = default;
-
-BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders, UINT nID) {
-  QMainWindow* window = BeginCreate(pParentWnd, dwStyle, nID);
-  if (window == nullptr) return FALSE;
-  m_dwCtrlStyle = dwCtrlStyle;
-  auto* bar = new QToolBar(window);
-  bar->setObjectName(QStringLiteral("toolbar%1").arg(nID));
-  bar->setWindowTitle(QObject::tr("Toolbar"));
-  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  bar->setContentsMargins(rcBorders.left, rcBorders.top, rcBorders.right, rcBorders.bottom);
-  // Until docking is enabled the bar stays where its style puts it.
-  bar->setMovable(false);
-  bar->setFloatable(false);
-  Qt::ToolBarArea area = Qt::TopToolBarArea;
-  if (dwStyle & CBRS_ALIGN_BOTTOM) area = Qt::BottomToolBarArea;
-  if (dwStyle & CBRS_ALIGN_LEFT) area = Qt::LeftToolBarArea;
-  if (dwStyle & CBRS_ALIGN_RIGHT) area = Qt::RightToolBarArea;
-  window->addToolBar(area, bar);
-  bar->setVisible((dwStyle & WS_VISIBLE) != 0);
-  Attach(bar);
-  if (m_pDockSite->m_pToolBar == nullptr) m_pDockSite->m_pToolBar = this;
-  return TRUE;
-}
-
-BOOL CToolBar::LoadToolBar(UINT nIDResource) {
-  auto* bar = qobject_cast<QToolBar*>(GetSafeHwnd());
-  if (bar == nullptr || m_pDockSite == nullptr) return FALSE;
-  const std::optional<res::ToolBar> tb = res::LoadToolBar(static_cast<int>(nIDResource));
-  if (!tb || tb->width <= 0 || tb->height <= 0) return FALSE;
-  const QImage strip = res::LoadBitmap(static_cast<int>(nIDResource));
-  if (strip.isNull()) return FALSE;
-  const auto images = std::count_if(tb->items.begin(), tb->items.end(), [](uint32_t id) { return id != 0; });
-  if (strip.width() < images * tb->width || strip.height() < tb->height) return FALSE;
-
-  for (Item& item : m_items) delete item.action.data();
-  m_items.clear();
-  bar->clear();
-  bar->setIconSize(QSize(tb->width, tb->height));
-
-  // Light grey is the button face: it becomes transparent.
-  QImage all = strip.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < all.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(all.scanLine(y));
-    for (int x = 0; x < all.width(); ++x) {
-      if ((line[x] & 0x00FFFFFF) == 0x00C0C0C0) line[x] = qRgba(0, 0, 0, 0);
-    }
-  }
-
-  CFrameWnd* frame = m_pDockSite;
-  int image = 0;
-  for (uint32_t id : tb->items) {
-    if (id == 0) {
-      m_items.push_back(Item{0, bar->addSeparator()});
-      continue;
-    }
-    const QPixmap picture = QPixmap::fromImage(all.copy(image * tb->width, 0, tb->width, tb->height));
-    ++image;
-    auto* action = new QAction(QIcon(picture), PromptPart(id, 1), bar);
-    action->setToolTip(PromptPart(id, 1));
-    action->setData(id);
-    QObject::connect(action, &QAction::triggered, bar, [frame, id] { frame->RunCommand(id); });
-    bar->addAction(action);
-    if (QWidget* button = bar->widgetForAction(action)) {
-      button->installEventFilter(
-          new HoverFilter(button, [frame, id](bool entered) { frame->ToolButtonHovered(id, entered); }));
-    }
-    frame->RegisterAction(id, action);
-    m_items.push_back(Item{id, action});
-  }
-  frame->UpdateCommandUI();
-  return TRUE;
-}
-
-QToolBar* CToolBar::GetToolBarCtrl() const { return qobject_cast<QToolBar*>(GetSafeHwnd()); }
-
-UINT CToolBar::GetItemID(int nIndex) const {
-  return nIndex >= 0 && nIndex < GetCount() ? m_items[static_cast<size_t>(nIndex)].id : 0;
-}
-
-QAction* CToolBar::GetItemAction(int nIndex) const {
-  if (nIndex < 0 || nIndex >= GetCount()) return nullptr;
-  const Item& item = m_items[static_cast<size_t>(nIndex)];
-  return item.id != 0 ? item.action.data() : nullptr;
-}
-
-CRuntimeClass CStatusBar::classCStatusBar = {"CStatusBar", static_cast<int>(sizeof(CStatusBar)), 0xFFFF,
-                                             nullptr, RUNTIME_CLASS(CControlBar)};
-CRuntimeClass* CStatusBar::GetRuntimeClass() const { return RUNTIME_CLASS(CStatusBar); }
-
-CStatusBar::~CStatusBar() = default;
-
-BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-  QMainWindow* window = BeginCreate(pParentWnd, dwStyle, nID);
-  if (window == nullptr) return FALSE;
-  auto* bar = new QStatusBar(window);
-  bar->setObjectName(QStringLiteral("statusbar%1").arg(nID));
-  window->setStatusBar(bar);
-  bar->setVisible((dwStyle & WS_VISIBLE) != 0);
-  Attach(bar);
-  if (m_pDockSite->m_pStatusBar == nullptr) m_pDockSite->m_pStatusBar = this;
-  return TRUE;
-}
-
-BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
-  auto* bar = qobject_cast<QStatusBar*>(GetSafeHwnd());
-  if (bar == nullptr || (lpIDArray == nullptr && nIDCount > 0) || nIDCount < 0) return FALSE;
-  // Every indicator needs its text; check them all before anything changes.
-  std::vector<Pane> panes;
-  for (int i = 0; i < nIDCount; ++i) {
-    const UINT id = lpIDArray[i];
-    Pane pane{id, CString(), nullptr};
-    if (id != ID_SEPARATOR) {
-      const std::optional<QString> text = res::LoadString(id);
-      if (!text) {
-        TRACE("Error: failed to load indicator string %u\n", id);
-        return FALSE;
-      }
-      pane.text = *text;
-    }
-    panes.push_back(pane);
-  }
-  for (Pane& old : m_panes) delete old.label.data();
-  m_panes = std::move(panes);
-  bool first = true;
-  for (Pane& pane : m_panes) {
-    auto* label = new QLabel(bar);
-    if (pane.id == ID_SEPARATOR) {
-      label->setObjectName(QStringLiteral("messagePane"));
-      label->setText(first ? res::LoadString(AFX_IDS_IDLEMESSAGE).value_or(QString()) : QString());
-      label->setMinimumWidth(1);
-      bar->addWidget(label, first ? 1 : 0);
-    } else {
-      label->setObjectName(QStringLiteral("indicator%1").arg(pane.id));
-      label->setAlignment(Qt::AlignCenter);
-      label->setFrameShape(QFrame::StyledPanel);
-      label->setFrameShadow(QFrame::Sunken);
-      // Sized to the indicator's text, shown or not.
-      label->setText(pane.text);
-      label->setFixedWidth(label->sizeHint().width() + label->fontMetrics().averageCharWidth());
-      label->clear();
-      bar->addPermanentWidget(label);
-    }
-    pane.label = label;
-    first = false;
-  }
-  UpdateIndicators();
-  return TRUE;
-}
-
-UINT CStatusBar::GetItemID(int nIndex) const {
-  return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].id : 0;
-}
-
-QLabel* CStatusBar::GetPaneLabel(int nIndex) const {
-  return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].label.data() : nullptr;
-}
-
-CString CStatusBar::GetPaneText(int nIndex) const {
-  QLabel* label = GetPaneLabel(nIndex);
-  return label != nullptr ? label->text() : CString();
-}
-
-BOOL CStatusBar::SetPaneText(int nIndex, const CString& text) {
-  QLabel* label = GetPaneLabel(nIndex);
-  if (label == nullptr) return FALSE;
-  if (label->text() != text) label->setText(text);
-  return TRUE;
-}
-
-QStatusBar* CStatusBar::GetStatusBarCtrl() const { return qobject_cast<QStatusBar*>(GetSafeHwnd()); }
-
-void CStatusBar::UpdateIndicators() {
-  for (Pane& pane : m_panes) {
-    if (pane.id != ID_INDICATOR_CAPS && pane.id != ID_INDICATOR_NUM && pane.id != ID_INDICATOR_SCRL) continue;
-    if (pane.label == nullptr) continue;
-    const CString text = AfxGetLockKeyState(pane.id) == 1 ? pane.text : CString();
-    if (pane.label->text() != text) pane.label->setText(text);
-  }
-}
-
-// ---------------------------------------------------------------------------
-// The frame
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -386,6 +47,9 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
   return TRUE;
 }
 
+// ---------------------------------------------------------------------------
+// Creation
+
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, CCreateContext* pContext) {
   if (GetSafeHwnd() != nullptr) return FALSE;
   m_nIDHelp = nIDResource;
@@ -397,19 +61,29 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, CCreateContext* pContext) {
   if (!PreCreateWindow(cs)) return FALSE;
   m_strTitle = cs.lpszName;
   m_dwStyle = static_cast<DWORD>(cs.style);
+  if (!CreateFrameWindow(nIDResource, cs, pContext)) return FALSE;
+  ResizeToDesktop();
+  // Nothing is polled: the commands' states are brought up to date when the
+  // window is activated, a menu opens or a command has run.
+  m_bCreated = true;
+  UpdateCommandUI();
+  return TRUE;
+}
 
+// The window with its menu, keys and icon, then OnCreate (the bars, the view).
+BOOL CFrameWnd::CreateFrameWindow(UINT nIDResource, CREATESTRUCT& cs, CCreateContext* pContext) {
   if (!res::LoadMenu(static_cast<int>(nIDResource))) {
     TRACE("Warning: failed to load menu for CFrameWnd\n");
     return FALSE;
   }
-
   auto* window = new Window(this);
   Attach(window);
   window->setWindowTitle(m_strTitle);
   const QIcon icon = res::LoadIcon(static_cast<int>(nIDResource));
   if (!icon.isNull()) window->setWindowIcon(icon);
-  BuildMenu(nIDResource);
-  BuildAccelerators(nIDResource);
+  m_commands = std::make_unique<CommandActions>(window, [this](UINT nID) { RunCommand(nID); });
+  CreateMenus(nIDResource);
+  CreateAccelerators(nIDResource);
 
   m_pCreateContext = pContext;
   const int created = SendCreate(&cs);
@@ -418,8 +92,12 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, CCreateContext* pContext) {
     Destroy();
     return FALSE;
   }
+  return TRUE;
+}
 
-  // The client area gets a sensible desktop size, within the screen.
+// The client area gets a sensible desktop size, within the screen.
+void CFrameWnd::ResizeToDesktop() {
+  QMainWindow* window = GetMainWindow();
   if (CView* view = m_views.empty() ? nullptr : m_views.front()) {
     QWidget* central = view->GetSafeHwnd();
     const QSize extra = window->sizeHint() - central->sizeHint();
@@ -429,17 +107,6 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, CCreateContext* pContext) {
   } else {
     window->resize(800, 600);
   }
-
-  // Nothing is polled: the commands' states are brought up to date when the
-  // window is activated, a menu opens or a command has run, and the lock-key
-  // indicators when a key goes up anywhere in the program.
-  m_keyWatch = new KeyWatch(window, [this] {
-    if (m_pStatusBar != nullptr && !m_destroying) m_pStatusBar->UpdateIndicators();
-  });
-  qApp->installEventFilter(m_keyWatch);
-  m_bCreated = true;
-  UpdateCommandUI();
-  return TRUE;
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -460,96 +127,77 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   return 0;
 }
 
-void CFrameWnd::BuildMenu(UINT nIDResource) {
+// ---------------------------------------------------------------------------
+// Menu, keys and commands
+
+void CFrameWnd::CreateMenus(UINT nIDResource) {
   const std::optional<res::Menu> menu = res::LoadMenu(static_cast<int>(nIDResource));
   if (!menu) return;
-  QMainWindow* window = GetMainWindow();
-  QMenuBar* bar = window->menuBar();
-  std::function<void(QMenu*, const std::vector<res::MenuItem>&)> fill = [&](QMenu* qmenu,
-                                                                           const std::vector<res::MenuItem>& items) {
-    for (const res::MenuItem& item : items) {
-      if (item.separator) {
-        qmenu->addSeparator();
-      } else if (item.IsPopup()) {
-        fill(qmenu->addMenu(item.text), item.items);
-      } else {
-        QAction* action = qmenu->addAction(item.text);
-        const UINT id = item.id;
-        action->setData(id);
-        QObject::connect(action, &QAction::triggered, window, [this, id] { RunCommand(id); });
-        RegisterAction(id, action);
-      }
-    }
-    QObject::connect(qmenu, &QMenu::aboutToShow, window, [this] {
-      ++m_menusOpen;
-      UpdateCommandUI();
-      SetMessageText(CString());  // a pop-up is highlighted
-    });
-    QObject::connect(qmenu, &QMenu::aboutToHide, window, [this, window] {
-      m_menusOpen = std::max(0, m_menusOpen - 1);
-      // Moving from one pop-up to the next hides one and shows the other;
-      // the idle text comes back only when no menu is left open.
-      QTimer::singleShot(0, window, [this] {
-        if (m_menusOpen == 0) SetMessageText(AFX_IDS_IDLEMESSAGE);
-      });
-    });
-    QObject::connect(qmenu, &QMenu::hovered, window, [this](QAction* action) {
-      SetMessageText(action->isSeparator() || action->menu() != nullptr ? 0u : action->data().toUInt());
-    });
-  };
+  QMenuBar* bar = GetMainWindow()->menuBar();
   for (const res::MenuItem& popup : menu->popups) {
-    if (popup.IsPopup()) {
-      fill(bar->addMenu(popup.text), popup.items);
-    } else if (!popup.separator) {
-      QAction* action = bar->addAction(popup.text);
-      const UINT id = popup.id;
-      action->setData(id);
-      QObject::connect(action, &QAction::triggered, window, [this, id] { RunCommand(id); });
-      RegisterAction(id, action);
-    }
+    if (popup.IsPopup())
+      FillMenu(bar->addMenu(popup.text), popup.items);
+    else if (!popup.separator)
+      CreateMenuAction(bar, popup);
   }
 }
 
-void CFrameWnd::BuildAccelerators(UINT nIDResource) {
+void CFrameWnd::FillMenu(QMenu* menu, const std::vector<res::MenuItem>& items) {
+  for (const res::MenuItem& item : items) {
+    if (item.separator)
+      menu->addSeparator();
+    else if (item.IsPopup())
+      FillMenu(menu->addMenu(item.text), item.items);
+    else
+      CreateMenuAction(menu, item);
+  }
+  QMainWindow* window = GetMainWindow();
+  QObject::connect(menu, &QMenu::aboutToShow, window, [this] { MenuShown(); });
+  QObject::connect(menu, &QMenu::aboutToHide, window, [this] { MenuHidden(); });
+  QObject::connect(menu, &QMenu::hovered, window, [this](QAction* action) {
+    SetMessageText(action->isSeparator() || action->menu() != nullptr ? 0u : action->data().toUInt());
+  });
+}
+
+void CFrameWnd::CreateMenuAction(QWidget* menu, const res::MenuItem& item) {
+  QAction* action = CommandAction(item.id);
+  action->setText(item.text);
+  menu->addAction(action);
+}
+
+void CFrameWnd::MenuShown() {
+  ++m_menusOpen;
+  UpdateCommandUI();
+  SetMessageText(CString());  // a pop-up is highlighted
+}
+
+void CFrameWnd::MenuHidden() {
+  m_menusOpen = std::max(0, m_menusOpen - 1);
+  // Moving from one pop-up to the next hides one and shows the other; the
+  // idle text comes back only when no menu is left open.
+  QTimer::singleShot(0, GetMainWindow(), [this] {
+    if (m_menusOpen == 0) SetMessageText(AFX_IDS_IDLEMESSAGE);
+  });
+}
+
+void CFrameWnd::CreateAccelerators(UINT nIDResource) {
   const auto accels = res::LoadAccelerators(static_cast<int>(nIDResource));
   if (!accels) return;
-  QMainWindow* window = GetMainWindow();
   for (const res::Accelerator& a : *accels) {
-    const int key = QtKeyFromVirtualKey(a.key);
-    if (key == 0) {
+    const std::optional<QKeySequence> keys = AcceleratorKeys(a);
+    if (!keys) {
       TRACE("Warning: accelerator key 0x%02X has no equivalent here\n", a.key);
       continue;
     }
-    Qt::KeyboardModifiers mods;
-    if (a.ctrl) mods |= Qt::ControlModifier;
-    if (a.shift) mods |= Qt::ShiftModifier;
-    if (a.alt) mods |= Qt::AltModifier;
-    auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key))), window);
-    shortcut->setContext(Qt::WindowShortcut);
-    const UINT id = a.command;
-    // A command without a handler does nothing; the key is used up all the same.
-    QObject::connect(shortcut, &QShortcut::activated, window, [this, id] { RunCommand(id); });
-    m_shortcuts.emplace_back(shortcut);
+    m_commands->AddKeys(a.command, *keys);
   }
 }
 
-void CFrameWnd::RegisterAction(UINT nID, QAction* action) { m_actions.emplace(nID, action); }
+QAction* CFrameWnd::CommandAction(UINT nID) { return m_commands->Get(nID); }
 
 QAction* CFrameWnd::GetCommandAction(UINT nID) const {
-  QAction* found = nullptr;
-  auto [first, last] = m_actions.equal_range(nID);
-  for (auto it = first; it != last; ++it) {
-    QAction* a = it->second.data();
-    if (a == nullptr) continue;
-    // The menu's action wins over the toolbar's.
-    if (qobject_cast<QToolBar*>(a->parent()) == nullptr) return a;
-    if (found == nullptr) found = a;
-  }
-  return found;
+  return m_commands != nullptr ? m_commands->Find(nID) : nullptr;
 }
-
-CToolBar* CFrameWnd::GetToolBar() const { return m_pToolBar; }
-CStatusBar* CFrameWnd::GetStatusBar() const { return m_pStatusBar; }
 
 void CFrameWnd::RunCommand(UINT nID) {
   const QPointer<QWidget> window = GetSafeHwnd();
@@ -560,25 +208,29 @@ void CFrameWnd::RunCommand(UINT nID) {
 
 void CFrameWnd::UpdateCommandUI() {
   if (m_destroying) return;
-  for (auto it = m_actions.begin(); it != m_actions.end();) {
-    QAction* a = it->second.data();
-    if (a == nullptr) {
-      it = m_actions.erase(it);
-      continue;
-    }
-    const bool enabled = OnCmdMsg(it->first, CN_UPDATE_COMMAND_UI) != FALSE;
-    if (a->isEnabled() != enabled) a->setEnabled(enabled);
-    ++it;
-  }
+  if (m_commands != nullptr)
+    m_commands->UpdateStates([this](UINT nID) { return OnCmdMsg(nID, CN_UPDATE_COMMAND_UI) != FALSE; });
   if (m_pStatusBar != nullptr) m_pStatusBar->UpdateIndicators();
 }
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode) {
+  if (CView* view = GetActiveView()) {
+    if (view->OnCmdMsg(nID, nCode)) return TRUE;
+  }
+  if (CWnd::OnCmdMsg(nID, nCode)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  return app != nullptr && app->OnCmdMsg(nID, nCode) ? TRUE : FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// The message pane
 
 void CFrameWnd::SetMessageText(UINT nID) {
   if (nID == AFX_IDS_IDLEMESSAGE) {
     SetMessageText(res::LoadString(AFX_IDS_IDLEMESSAGE).value_or(QString()));
     return;
   }
-  SetMessageText(nID == 0 ? CString() : PromptPart(nID, 0));
+  SetMessageText(nID == 0 ? CString() : CommandPrompt(nID));
 }
 
 void CFrameWnd::SetMessageText(const CString& text) {
@@ -595,6 +247,9 @@ void CFrameWnd::ToolButtonHovered(UINT nID, bool entered) {
   SetMessageText(entered ? nID : static_cast<UINT>(AFX_IDS_IDLEMESSAGE));
 }
 
+// ---------------------------------------------------------------------------
+// Views and title
+
 void CFrameWnd::SetActiveView(CView* pView) {
   m_pViewActive = pView;
   if (pView != nullptr && pView->GetSafeHwnd() != nullptr) pView->GetSafeHwnd()->setFocus();
@@ -608,12 +263,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
   if (m_pViewActive == nullptr) {
     CView* first = nullptr;
     if (pDoc != nullptr) {
-      for (CView* v : m_views) {
-        if (v->GetDocument() == pDoc) {
-          first = v;
-          break;
-        }
-      }
+      const auto it = std::find_if(m_views.begin(), m_views.end(), [pDoc](CView* v) { return v->GetDocument() == pDoc; });
+      if (it != m_views.end()) first = *it;
     }
     if (first == nullptr && !m_views.empty()) first = m_views.front();
     if (first != nullptr) SetActiveView(first);
@@ -641,13 +292,26 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   if (w->windowTitle() != title) w->setWindowTitle(title);
 }
 
-BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode) {
-  if (CView* view = GetActiveView()) {
-    if (view->OnCmdMsg(nID, nCode)) return TRUE;
-  }
-  if (CWnd::OnCmdMsg(nID, nCode)) return TRUE;
-  CWinApp* app = AfxGetApp();
-  return app != nullptr && app->OnCmdMsg(nID, nCode) ? TRUE : FALSE;
+void CFrameWnd::ViewDestroyed(CView* pView) {
+  m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());
+  if (m_pViewActive == pView) m_pViewActive = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Control bars and docking
+
+CToolBar* CFrameWnd::GetToolBar() const { return m_pToolBar; }
+CStatusBar* CFrameWnd::GetStatusBar() const { return m_pStatusBar; }
+
+void CFrameWnd::BarCreated(CControlBar* pBar) {
+  if (m_pToolBar == nullptr && pBar->IsKindOf(RUNTIME_CLASS(CToolBar))) m_pToolBar = static_cast<CToolBar*>(pBar);
+  if (m_pStatusBar == nullptr && pBar->IsKindOf(RUNTIME_CLASS(CStatusBar)))
+    m_pStatusBar = static_cast<CStatusBar*>(pBar);
+}
+
+void CFrameWnd::BarDestroyed(CControlBar* pBar) {
+  if (m_pToolBar == pBar) m_pToolBar = nullptr;
+  if (m_pStatusBar == pBar) m_pStatusBar = nullptr;
 }
 
 void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
@@ -655,32 +319,36 @@ void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
   if (m_pToolBar != nullptr && m_pToolBar->m_dwDockStyle != 0) m_pToolBar->EnableDocking(m_pToolBar->m_dwDockStyle);
 }
 
+namespace {
+
+// The side a bar docks on when no dock bar is named: the one its style names
+// if the bar and the frame allow it, else the first one allowed.
+Qt::ToolBarArea DefaultDockArea(DWORD barStyle, DWORD barDocking, DWORD frameDocking) {
+  const DWORD allowed =
+      (barDocking != 0 ? barDocking : CBRS_ALIGN_ANY) & (frameDocking != 0 ? frameDocking : CBRS_ALIGN_ANY);
+  for (const DWORD sides : {barStyle & allowed, allowed}) {
+    if (sides & CBRS_ALIGN_TOP) return Qt::TopToolBarArea;
+    if (sides & CBRS_ALIGN_BOTTOM) return Qt::BottomToolBarArea;
+    if (sides & CBRS_ALIGN_LEFT) return Qt::LeftToolBarArea;
+    if (sides & CBRS_ALIGN_RIGHT) return Qt::RightToolBarArea;
+  }
+  return Qt::TopToolBarArea;
+}
+
+}  // namespace
+
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, const CRect*) {
   QMainWindow* window = GetMainWindow();
   auto* bar = pBar != nullptr ? qobject_cast<QToolBar*>(pBar->GetSafeHwnd()) : nullptr;
   if (window == nullptr || bar == nullptr) return;
   pBar->m_pDockSite = this;
-  Qt::ToolBarArea area = Qt::TopToolBarArea;
+  Qt::ToolBarArea area;
   switch (nDockBarID) {
     case AFX_IDW_DOCKBAR_TOP: area = Qt::TopToolBarArea; break;
     case AFX_IDW_DOCKBAR_BOTTOM: area = Qt::BottomToolBarArea; break;
     case AFX_IDW_DOCKBAR_LEFT: area = Qt::LeftToolBarArea; break;
     case AFX_IDW_DOCKBAR_RIGHT: area = Qt::RightToolBarArea; break;
-    default: {
-      // The side the bar's style names, if the bar and the frame allow it.
-      const DWORD allowed = (pBar->m_dwDockStyle != 0 ? pBar->m_dwDockStyle : CBRS_ALIGN_ANY) &
-                            (m_dwDockStyle != 0 ? m_dwDockStyle : CBRS_ALIGN_ANY);
-      const DWORD wanted = pBar->m_dwStyle & allowed;
-      if (wanted & CBRS_ALIGN_TOP) area = Qt::TopToolBarArea;
-      else if (wanted & CBRS_ALIGN_BOTTOM) area = Qt::BottomToolBarArea;
-      else if (wanted & CBRS_ALIGN_LEFT) area = Qt::LeftToolBarArea;
-      else if (wanted & CBRS_ALIGN_RIGHT) area = Qt::RightToolBarArea;
-      else if (allowed & CBRS_ALIGN_TOP) area = Qt::TopToolBarArea;
-      else if (allowed & CBRS_ALIGN_BOTTOM) area = Qt::BottomToolBarArea;
-      else if (allowed & CBRS_ALIGN_LEFT) area = Qt::LeftToolBarArea;
-      else if (allowed & CBRS_ALIGN_RIGHT) area = Qt::RightToolBarArea;
-      break;
-    }
+    default: area = DefaultDockArea(pBar->m_dwStyle, pBar->m_dwDockStyle, m_dwDockStyle); break;
   }
   const bool visible = bar->isVisibleTo(window);
   window->addToolBar(area, bar);
@@ -690,6 +358,9 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, const CRect*)
 void CFrameWnd::AssertValid() const { CWnd::AssertValid(); }
 
 void CFrameWnd::Dump(CDumpContext& dc) const { CWnd::Dump(dc); }
+
+// ---------------------------------------------------------------------------
+// Closing
 
 void CFrameWnd::OnClose() {
   CDocument* doc = GetActiveDocument();
@@ -736,35 +407,4 @@ void CFrameWnd::WindowDestroyed() {
   m_pToolBar = nullptr;
   m_pStatusBar = nullptr;
   if (m_bAutoDelete && m_bCreated) delete this;
-}
-
-void CFrameWnd::ViewDestroyed(CView* pView) {
-  m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());
-  if (m_pViewActive == pView) m_pViewActive = nullptr;
-}
-
-// ---------------------------------------------------------------------------
-// The lock keys, read from the X server's keyboard extension. The X headers
-// come last: their macros clash with Qt's names.
-
-#include <X11/XKBlib.h>
-
-int AfxGetLockKeyState(UINT id) {
-  if (id < ID_INDICATOR_CAPS || id > ID_INDICATOR_SCRL) return -1;
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  Display* display = x11 != nullptr ? x11->display() : nullptr;
-  if (display == nullptr) return -1;
-  // Atoms are looked up once per display.
-  static Display* atomsFor = nullptr;
-  static Atom atoms[3] = {0, 0, 0};
-  if (atomsFor != display) {
-    atomsFor = display;
-    atoms[0] = XInternAtom(display, "Caps Lock", False);
-    atoms[1] = XInternAtom(display, "Num Lock", False);
-    atoms[2] = XInternAtom(display, "Scroll Lock", False);
-  }
-  const Atom atom = atoms[id - ID_INDICATOR_CAPS];
-  Bool on = False;
-  if (atom == 0 || !XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr)) return -1;
-  return on ? 1 : 0;
 }

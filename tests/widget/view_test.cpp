@@ -334,6 +334,28 @@ class ViewTest : public QObject {
     QTRY_COMPARE(MessagePane(), QStringLiteral("Ready"));
   }
 
+  // A command has one action: its menu item, its toolbar button and its keys
+  // are the same object, so they can never disagree.
+  void menuToolbarAndKeysShareOneAction() {
+    QAction* item = MenuAction(QStringLiteral("&New\tCtrl+N"));
+    QVERIFY(item != nullptr);
+    QCOMPARE(Frame()->GetCommandAction(ID_FILE_NEW), item);
+    QCOMPARE(Frame()->GetToolBar()->GetItemAction(0), item);
+    QCOMPARE(item->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_N)});
+    QVERIFY(!item->isIconVisibleInMenu());  // the menu shows no toolbar pictures
+    // A command of the toolbar and two keys, in no menu.
+    QAction* cut = Frame()->GetCommandAction(ID_EDIT_CUT);
+    QVERIFY(cut != nullptr);
+    QCOMPARE(Frame()->GetToolBar()->GetItemAction(5), cut);
+    QCOMPARE(cut->shortcuts(),
+             (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}));
+    // Keys of a command in neither: the next pane.
+    QAction* next = Frame()->GetCommandAction(ID_NEXT_PANE);
+    QVERIFY(next != nullptr);
+    QCOMPARE(next->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_F6)});
+    QCOMPARE(Frame()->GetCommandAction(ID_FILE_SAVE_AS), nullptr);  // nowhere at all
+  }
+
   void buttonImagesShowTheBitmapOnTheButtonFace() {
     const QImage strip = res::LoadBitmap(IDR_MAINFRAME);
     QVERIFY(!strip.isNull());

@@ -1,0 +1,31 @@
+#pragma once
+// The Qt dialog behind one CDialog::DoModal: Enter, Escape and the close box
+// go to the CDialog object.
+#include <QDialog>
+
+class CDialog;
+
+class DialogWindow final : public QDialog {
+ public:
+  DialogWindow(CDialog* owner, QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags), m_owner(owner) {}
+
+  // From now on the window calls nothing back.
+  void Detach() { m_owner = nullptr; }
+
+  // Escape, the close box and anything else that rejects go to OnCancel, which
+  // decides whether the dialog ends.
+  void reject() override;
+  void accept() override;
+
+  // Enter: the default push button, or IDOK when there is none.
+  void PressDefault();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  // The month calendar takes Enter for itself; in a dialog Enter belongs to
+  // the default button.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  CDialog* m_owner;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// A group box as the dialog templates draw it: an etched frame whose top line
+// runs through the middle of the title's height, the title over the line near
+// the left. It is a sibling of the controls it frames, stacked below them, and
+// lets every mouse event through.
+#include <QString>
+#include <QWidget>
+
+class GroupBoxFrame final : public QWidget {
+ public:
+  GroupBoxFrame(const QString& title, QWidget* parent);
+  QString Title() const { return m_title; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  static constexpr int kTitleIndent = 8;
+  QString m_title;
+};
