@@ -173,9 +173,7 @@ BOOL GdiFlush() {
 // ---------------------------------------------------------------------------
 // The view
 
-CRuntimeClass CView::classCView = {"CView", static_cast<int>(sizeof(CView)), 0xFFFF, nullptr,
-                                   RUNTIME_CLASS(CWnd)};
-CRuntimeClass* CView::GetRuntimeClass() const { return RUNTIME_CLASS(CView); }
+IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
 END_MESSAGE_MAP()
