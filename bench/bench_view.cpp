@@ -23,9 +23,9 @@
 
 #include <X11/Xlib.h>
 
-#include "App.h"
+#include "app/WinApp.h"
 #include "DremoView.h"
-#include "Frame.h"
+#include "frame/Frame.h"
 #include "paint_counter.h"
 
 namespace {

@@ -1,5 +1,8 @@
 #include "Dremo.h"
 
+#include "app/CommandLineInfo.h"
+#include "doc/SingleDocTemplate.h"
+
 #include "DremoDoc.h"
 #include "DremoView.h"
 #include "MainFrm.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The application: start-up and the About box.
-#include "App.h"
-#include "Dialog.h"
+#include "app/WinApp.h"
+#include "dialog/Dialog.h"
 #include "resource.h"
 
 class CDremoApp : public CWinApp {

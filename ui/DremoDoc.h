@@ -2,7 +2,8 @@
 // The document of the single-document template. It holds nothing: the day's
 // list belongs to the view and lives in memory only, so Save writes an empty
 // file and Open reads nothing.
-#include "App.h"
+#include "doc/Archive.h"
+#include "doc/Document.h"
 
 class CDremoDoc : public CDocument {
  protected:

@@ -1,13 +1,13 @@
 #include "DremoView.h"
 
-#include "AfxRes.h"
-#include "Attention.h"
-#include "Beep.h"
+#include "base/AfxRes.h"
+#include "frame/Attention.h"
+#include "services/Beep.h"
 #include "DremoDoc.h"
-#include "Launch.h"
+#include "services/Launch.h"
 #include "Message.h"
 #include "MyDlg.h"
-#include "Time.h"
+#include "base/Time.h"
 #include "resource.h"
 
 LONG adding = 0;

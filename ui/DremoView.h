@@ -5,7 +5,7 @@
 #include "DueCheck.h"
 #include "TableGeometry.h"
 #include "TaskList.h"
-#include "View.h"
+#include "view/View.h"
 
 class CDremoDoc;
 

@@ -1,6 +1,6 @@
 #include "MainFrm.h"
 
-#include "AfxRes.h"
+#include "base/AfxRes.h"
 #include "resource.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)

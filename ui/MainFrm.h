@@ -1,7 +1,7 @@
 #pragma once
 // The main frame: the program's one top-level window, with its toolbar docked
 // at the top and its status bar at the bottom.
-#include "Frame.h"
+#include "frame/Frame.h"
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)

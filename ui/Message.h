@@ -1,6 +1,6 @@
 #pragma once
 // The "MESSAGE" reminder dialog: fixed texts, OK and Cancel.
-#include "Dialog.h"
+#include "dialog/Dialog.h"
 #include "resource.h"
 
 class Message : public CDialog {

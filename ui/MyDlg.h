@@ -1,6 +1,6 @@
 #pragma once
 // The "BUSINESS" dialog: the texts of a new entry and its way of reminding.
-#include "Dialog.h"
+#include "dialog/Dialog.h"
 #include "resource.h"
 
 class MyDlg : public CDialog {

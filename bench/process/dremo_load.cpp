@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "App.h"
+#include "app/WinApp.h"
 #include "DremoView.h"
-#include "Resources.h"
+#include "res/Resources.h"
 #include "../paint_counter.h"
 
 namespace {

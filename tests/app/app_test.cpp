@@ -14,14 +14,13 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "App.h"
 #include "Dremo.h"
 #include "DremoDoc.h"
 #include "DremoView.h"
-#include "Frame.h"
+#include "frame/Frame.h"
 #include "MainFrm.h"
-#include "Resources.h"
-#include "Time.h"
+#include "res/Resources.h"
+#include "base/Time.h"
 #include "app_session.h"
 #include "modal.h"
 #include "own_tables.h"

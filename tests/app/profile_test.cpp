@@ -20,8 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "App.h"
-#include "FileName.h"
+#include "app/FileName.h"
 #include "app_session.h"
 #include "profile.h"
 

@@ -3,8 +3,8 @@
 // Open does. Ends with status 0; what it says goes to standard error.
 #include <QCoreApplication>
 
-#include "App.h"
-#include "FileName.h"
+#include "app/WinApp.h"
+#include "app/FileName.h"
 
 int main(int argc, char* argv[]) {
   QCoreApplication core(argc, argv);

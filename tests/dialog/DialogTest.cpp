@@ -1,9 +1,9 @@
 // The template dialogs and the program's two dialogs, driven through their
 // widgets on the offscreen platform: typing, clicking, keys, focus, layout.
-#include "Dialog.h"
+#include "dialog/Dialog.h"
 #include "Message.h"
 #include "MyDlg.h"
-#include "Resources.h"
+#include "res/Resources.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -23,7 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "AfxRes.h"
+#include "base/AfxRes.h"
 #include "profile.h"
 #include "reliability_util.h"
 #include "stderr_capture.h"

@@ -11,7 +11,7 @@
 
 #include <climits>
 
-#include "AfxRes.h"
+#include "base/AfxRes.h"
 #include "resource.h"
 #include "reliability_util.h"
 

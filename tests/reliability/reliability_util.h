@@ -14,11 +14,10 @@
 #include <tuple>
 #include <vector>
 
-#include "App.h"
 #include "DremoView.h"
-#include "Frame.h"
+#include "frame/Frame.h"
 #include "MainFrm.h"
-#include "Time.h"
+#include "base/Time.h"
 #include "app_session.h"
 #include "modal.h"
 #include "table_image.h"

@@ -17,14 +17,13 @@
 
 #include <functional>
 
-#include "App.h"
-#include "Beep.h"
+#include "services/Beep.h"
 #include "Dremo.h"
 #include "DremoView.h"
-#include "Frame.h"
+#include "frame/Frame.h"
 #include "MainFrm.h"
-#include "Time.h"
-#include "View.h"
+#include "base/Time.h"
+#include "view/View.h"
 #include "app_session.h"
 #include "modal.h"
 #include "resource.h"

@@ -1,6 +1,6 @@
 // The resources compiled into the program and their images, and the loaders
 // on tables of a test's own.
-#include "Resources.h"
+#include "res/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "AfxRes.h"
+#include "base/AfxRes.h"
 #include "own_tables.h"
 #include "resource.h"
 

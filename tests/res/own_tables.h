@@ -2,7 +2,7 @@
 // Resource tables of a test's own: the compiled ones with sections or entries
 // left out or replaced. The loaders read them from Use() on until the object
 // is destroyed, which brings back the compiled tables.
-#include "Resources.h"
+#include "res/Resources.h"
 
 #include <algorithm>
 #include <memory>

@@ -12,9 +12,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "App.h"
+#include "doc/DocManager.h"
+#include "doc/Document.h"
+#include "doc/SingleDocTemplate.h"
+#include "app/WinApp.h"
 #include "DremoView.h"
-#include "Frame.h"
+#include "frame/Frame.h"
 #include "MainFrm.h"
 
 namespace support {

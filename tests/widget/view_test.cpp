@@ -25,15 +25,13 @@
 
 #include <functional>
 
-#include "AfxRes.h"
-#include "App.h"
 #include "Dremo.h"
 #include "DremoDoc.h"
 #include "DremoView.h"
-#include "Frame.h"
+#include "frame/Frame.h"
 #include "MainFrm.h"
-#include "Resources.h"
-#include "View.h"
+#include "res/Resources.h"
+#include "view/View.h"
 #include "app_session.h"
 #include "modal.h"
 #include "own_tables.h"

@@ -1,0 +1,53 @@
+#include "app/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "app/WinApp.h"
+
+CString AfxGetAppName() {
+  CWinApp* app = AfxGetApp();
+  if (app != nullptr && !app->m_pszAppName.isEmpty()) return app->m_pszAppName;
+  return QCoreApplication::applicationName();
+}
+
+QWidget* AfxGetDialogOwner() {
+  CWnd* main = AfxGetMainWnd();
+  QWidget* w = main != nullptr ? main->GetSafeHwnd() : nullptr;
+  return w != nullptr && w->isVisible() ? w : nullptr;
+}
+
+int AfxMessageBox(const CString& text, UINT nType) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (nType & 0xF0) {
+    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: break;
+  }
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  switch (nType & 0x0F) {
+    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    default: break;
+  }
+  QMessageBox box(icon, AfxGetAppName(), text, buttons, AfxGetDialogOwner());
+  // The buttons in the order they are shown: MB_DEFBUTTON2 makes the second
+  // the default (No of Yes/No), for a question whose Yes cannot be undone.
+  if ((nType & MB_DEFBUTTON2) != 0 && box.buttons().size() >= 2) {
+    const QMessageBox::StandardButton second = (nType & 0x0F) == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::No;
+    box.setDefaultButton(second);
+  }
+  switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Cancel: return IDCANCEL;
+    default: break;
+  }
+  // Closed from the window manager: the answer of the Escape key.
+  return buttons == QMessageBox::Ok ? IDOK : IDCANCEL;
+}

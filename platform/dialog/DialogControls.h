@@ -1,0 +1,37 @@
+#pragma once
+// The builders of a dialog's controls, one per control class of the
+// templates: "Button", "Static", "Edit" and "SysMonthCal32".
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+#include "base/Afx.h"
+#include "res/Resources.h"
+
+class CDialog;
+class DialogWindow;
+class GroupBoxFrame;
+class QButtonGroup;
+class QWidget;
+
+// What the builders of one dialog share.
+struct DialogBuild {
+  CDialog* dialog;        // the buttons' clicks go to it
+  DialogWindow* window;   // the controls' parent
+  QSize baseUnits;
+  UINT templateId;        // for the trace lines
+  QButtonGroup* radioGroup = nullptr;  // the radio buttons since the last WS_GROUP
+  std::vector<GroupBoxFrame*> groupBoxes;
+};
+
+// Makes the control of template item item in build.window, sized and placed
+// by the caller.
+using ControlBuilder = QWidget* (*)(const res::DialogItem& item, DialogBuild& build);
+
+// The builder of a control class; null for a class not known here.
+ControlBuilder FindControlBuilder(const QString& cls);
+
+// Where the control of item goes in pixels of base units base: its template
+// rectangle; an icon keeps its own size, whatever the template says.
+QRect ControlGeometry(const res::DialogItem& item, const QSize& base);

@@ -1,0 +1,173 @@
+#pragma once
+// The view and its device contexts: a view is a child window of a frame that
+// shows one document. A paint clears the view to white and runs OnDraw on it,
+// straight into the window's backing store. A client device context draws
+// outside a paint; what it draws is batched and reaches the screen in one
+// repaint when the context is flushed (GdiFlush) or destroyed. What it drew
+// stays until the view is next invalidated: a paint after Invalidate or a
+// resize shows OnDraw alone, any other paint shows OnDraw with the client
+// contexts' drawing over it.
+#include <QImage>
+#include <QPointer>
+
+#include <map>
+
+#include "base/Afx.h"
+#include "view/ViewDrawing.h"
+
+class QPainter;
+class QRegion;
+class QTimer;
+class QWidget;
+class CDocument;
+class CDocTemplate;
+class CFrameWnd;
+class CView;
+class CDC;
+
+struct CCreateContext {
+  CRuntimeClass* m_pNewViewClass = nullptr;
+  CDocument* m_pCurrentDoc = nullptr;
+  CDocTemplate* m_pNewDocTemplate = nullptr;
+};
+
+// A device context handle is the device context itself.
+using HDC = CDC*;
+using HWND = QWidget*;
+
+enum : UINT { WM_TIMER = 0x0113 };
+
+// A timer callback: window, message (WM_TIMER), timer id, milliseconds since
+// the system started.
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+
+// ---------------------------------------------------------------------------
+// Device contexts. A fresh context draws with the defaults and nothing can be
+// changed: the application font, black text in opaque white cells, a black
+// pen one pixel wide and a white brush.
+class CDC {
+ public:
+  CDC(const CDC&) = delete;
+  CDC& operator=(const CDC&) = delete;
+  // A client context shows what it drew and has not shown yet.
+  virtual ~CDC();
+
+  // Draws text with its top-left corner at (x, y). Only the part that can be
+  // seen is laid out, so a very long text costs no more than the width of the
+  // view. FALSE when the context has nothing to draw on.
+  BOOL TextOut(int x, int y, const CString& text);
+
+  HDC m_hDC;  // this context
+
+ protected:
+  // A paint context draws on the view's paint; a client context (bClient)
+  // records for the view and shows at a flush.
+  CDC(CView* pView, bool bClient);
+
+ private:
+  friend BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+  // False when there is nothing to draw on.
+  bool CanDraw() const;
+  void Draw(DrawOp op);
+
+  CView* m_pView;               // null: nothing to draw on
+  QPointer<QWidget> m_pWindow;  // the view's window; drawing stops when it is gone
+  bool m_bClient;
+};
+
+// The context OnDraw gets while the view is painted (the view makes it).
+// Made outside a paint it has nothing to draw on.
+class CPaintDC : public CDC {
+ public:
+  explicit CPaintDC(CView* pView);
+};
+
+// A context on the view's client area, for drawing outside a paint. Its
+// drawing is shown in one repaint of the area it changed, at the next
+// GdiFlush or when the context is destroyed.
+class CClientDC : public CDC {
+ public:
+  explicit CClientDC(CWnd* pWnd);
+};
+
+// Windows' GdiFlush: shows at once what every client context drew and has
+// not shown yet, each view in one repaint. Always TRUE.
+BOOL GdiFlush();
+
+// Windows' Rectangle: a one-pixel black outline around a white interior,
+// covering x from left to right - 1 and y from top to bottom - 1. Nothing is
+// drawn for an empty rectangle. FALSE when hdc is null or has no surface.
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+
+// ---------------------------------------------------------------------------
+class CView : public CWnd {
+  DECLARE_DYNAMIC(CView)
+
+ public:
+  ~CView() override;
+
+  CDocument* GetDocument() const { return m_pDocument; }
+  virtual void OnDraw(CDC* pDC) = 0;
+  // Called by the frame once the view is in place: invalidates it.
+  virtual void OnInitialUpdate();
+  // The view's own map, then its document's.
+  BOOL OnCmdMsg(UINT nID, int nCode) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void AssertValid() const override;
+  void Dump(CDumpContext& dc) const override;
+
+  // Creates the view's window as a child of parent (the frame's window when
+  // the frame makes it). FALSE when PreCreateWindow or OnCreate refuse.
+  BOOL Create(QWidget* parent, CCreateContext* pContext);
+
+  // Marks the whole surface for redrawing: the next paint clears it and runs
+  // OnDraw. The view is always erased, so bErase has no effect. (CWnd's
+  // Invalidate only asks for a paint, which would show the surface as it is.)
+  void Invalidate(BOOL bErase = TRUE);
+
+  // Sets (or resets) timer nIDEvent with a period of nElapse ms. The
+  // callback gets the view's window, WM_TIMER, the id and the system time.
+  // The timer lives until the view's window is destroyed.
+  // Returns nIDEvent, 0 when the view has no window or lpfnTimer is null.
+  UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
+
+  CFrameWnd* GetParentFrame() const { return m_pFrame; }
+
+  CDocument* m_pDocument = nullptr;
+  // When set (the default), destroying the view's window deletes the view.
+  BOOL m_bAutoDelete = TRUE;
+
+ protected:
+  CView();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  friend class CDC;
+  friend class CPaintDC;
+  friend class CClientDC;
+  friend class CFrameWnd;
+  friend BOOL GdiFlush();
+  class Widget;
+
+  void Paint(QWidget* widget, const QRegion& region);
+  // OnDraw, or the image that stands for it and for older client drawing,
+  // then the client contexts' drawing.
+  void DrawContent(QPainter& p, const QRect& client);
+  // Adds a client context's operation, to be shown at the next flush.
+  void Record(DrawOp op);
+  // Draws everything into m_base and forgets the operations.
+  void KeepOutputAsImage();
+  void FlushClientOutput();
+  void WidgetDestroyed();
+
+  bool m_bRedraw = true;     // the next paint shows OnDraw alone
+  bool m_bNeedsFull = true;  // the backing store does not hold the view's pixels
+  bool m_bFlushing = false;  // in the repaint of a flush
+  QPainter* m_pPainter = nullptr;  // the paint's, while OnDraw runs
+  ClientOutput m_output;
+  // Null but when the client drawing grew too long to keep as operations.
+  QImage m_base;
+  bool m_bBaseUnshown = false;  // it holds drawing that is not on the screen yet
+  CFrameWnd* m_pFrame = nullptr;
+  std::map<UINT_PTR, QPointer<QTimer>> m_timers;
+};

@@ -1,0 +1,337 @@
+// The program launcher: how a command line is split, and what the started
+// program receives, inherits and leaves behind. Uses real processes: the
+// helper program writes what it got into a file that the tests read.
+#include "services/Launch.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
+
+Words ToWords(const QStringList& list) {
+  Words words;
+  for (const QString& s : list) words.push_back(s.toStdString());
+  return words;
+}
+
+TEST(SplitCommandLine, ReadsWordsQuotesAndBackslashes) {
+  struct Case {
+    const char* line;
+    Words words;
+  };
+  const Case cases[] = {
+      {"prog a b", {"prog", "a", "b"}},
+      {"   prog    a  ", {"prog", "a"}},
+      {"prog\ta\t\t b", {"prog", "a", "b"}},
+      {R"(prog "a b" c)", {"prog", "a b", "c"}},
+      {R"(pro"g a"b next)", {"prog ab", "next"}},
+      {R"(prog "" x)", {"prog", "", "x"}},
+      {R"("")", {""}},
+      {R"(prog \"a\")", {"prog", R"("a")"}},
+      {R"(prog "say \"hi\" now")", {"prog", R"(say "hi" now)"}},
+      {R"(prog a\\b c\d)", {"prog", R"(a\\b)", R"(c\d)"}},
+      {R"(prog a\\"b c")", {"prog", R"(a\b c)"}},
+      {R"(prog a\\\"b)", {"prog", R"(a\"b)"}},
+      {R"(prog "open to the end)", {"prog", "open to the end"}},
+      {R"(prog 'single quoted')", {"prog", "'single", "quoted'"}},
+      {"a;b | c && $(d) `e` > f <g 2>&1 * ~", {"a;b", "|", "c", "&&", "$(d)", "`e`", ">", "f", "<g", "2>&1", "*", "~"}},
+      {"", {}},
+      {"  \t  ", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ToWords(SplitCommandLine(QString::fromUtf8(c.line))), c.words);
+  }
+}
+
+// What the helper wrote about itself.
+struct Report {
+  int pid = 0, ppid = 0, sid = 0;
+  std::string stdinTarget;
+  std::vector<int> fds;
+  std::string argv0;
+  Words args;
+};
+
+bool ReadReport(const QString& path, Report& report) {
+  std::ifstream in(QFile::encodeName(path).toStdString());
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t space = line.find(' ');
+    const std::string key = line.substr(0, space);
+    const std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
+    if (key == "pid") report.pid = std::stoi(value);
+    else if (key == "ppid") report.ppid = std::stoi(value);
+    else if (key == "sid") report.sid = std::stoi(value);
+    else if (key == "stdin") report.stdinTarget = value;
+    else if (key == "fd") report.fds.push_back(std::stoi(value));
+    else if (key == "argv0") report.argv0 = value;
+    else if (key == "arg") report.args.push_back(value);
+  }
+  return true;
+}
+
+// A generous deadline for a started program to show up; it says nothing about
+// speed, it only keeps a broken launcher from hanging the test.
+constexpr auto kDeadline = std::chrono::seconds(30);
+
+template <typename Done>
+bool PollUntil(Done done) {
+  const auto end = std::chrono::steady_clock::now() + kDeadline;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// The state letter of a process from /proc, 0 when it is gone.
+char ProcessState(int pid, int* ppid = nullptr) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return 0;
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(stat.substr(close + 1));
+  char state = 0;
+  int parent = 0;
+  rest >> state >> parent;
+  if (ppid) *ppid = parent;
+  return state;
+}
+
+bool Finished(int pid) {
+  const char state = ProcessState(pid);
+  return state == 0 || state == 'Z' || state == 'X';
+}
+
+class LaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+  QString Path(const QString& name) const { return dir.filePath(name); }
+
+  // Replaces %H by the helper, %O by the output file and %D by the folder.
+  QString Expand(QString line) const {
+    return line.replace("%H", QStringLiteral(LAUNCH_HELPER))
+        .replace("%O", Path("out.txt"))
+        .replace("%D", dir.path());
+  }
+
+  Words ExpandAll(const Words& words) const {
+    Words expanded;
+    for (const std::string& w : words) expanded.push_back(Expand(QString::fromStdString(w)).toStdString());
+    return expanded;
+  }
+
+  // Waits for the helper's report and reads it.
+  Report AwaitReport() const {
+    const QString out = Path("out.txt");
+    Report report;
+    EXPECT_TRUE(PollUntil([&] { return QFile::exists(out); })) << "the helper never wrote " << out.toStdString();
+    EXPECT_TRUE(ReadReport(out, report));
+    return report;
+  }
+
+  void WriteFile(const QString& name, const QByteArray& content, QFile::Permissions mode) const {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    ASSERT_TRUE(f.setPermissions(mode));
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(LaunchTest, ProgramReceivesExactlyTheTypedWords) {
+  struct Case {
+    QString line;
+    Words args;
+  };
+  const Case cases[] = {
+      {"%H %O plain words", {"plain", "words"}},
+      {R"("%H" %O "a b" "" c"d e"f "say \"hi\"" back\slash)", {"a b", "", "cd ef", R"(say "hi")", R"(back\slash)"}},
+      {"  %H\t%O   spaced\t\tout  ", {"spaced", "out"}},
+      {"%H %O \"Привет мир\" ü", {"Привет мир", "ü"}},
+      {"%H %O before" + QString(QChar(u'\0')) + " after the end", {"before"}},
+  };
+  for (const Case& c : cases) {
+    const QString line = Expand(c.line);
+    SCOPED_TRACE(line.toStdString());
+    QFile::remove(Path("out.txt"));
+    EXPECT_GT(WinExec(line, kShowNormal), 31u);
+    const Report report = AwaitReport();
+    EXPECT_EQ(report.argv0, LAUNCH_HELPER);
+    EXPECT_EQ(report.args, c.args);
+  }
+}
+
+TEST_F(LaunchTest, BareNameIsLookedUpOnPath) {
+  const QByteArray oldPath = qgetenv("PATH");
+  const QString helperDir = QFileInfo(QStringLiteral(LAUNCH_HELPER)).absolutePath();
+  // An entry that holds the name only as a non-executable file comes first:
+  // the search goes on to the one that can run.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("shadow"));
+  WriteFile("shadow/launch_helper", "#!/bin/sh\ntouch " + Path("shadowed").toUtf8() + "\n",
+            QFile::ReadOwner | QFile::WriteOwner);
+  qputenv("PATH", (Path("shadow") + ":" + helperDir).toUtf8() + ":" + oldPath);
+  const unsigned result = WinExec(Expand("launch_helper %O via-path"), kShowNormal);
+  qputenv("PATH", oldPath);
+  EXPECT_GT(result, 31u);
+  const Report report = AwaitReport();
+  EXPECT_EQ(report.argv0, "launch_helper");
+  EXPECT_EQ(report.args, Words{"via-path"});
+  EXPECT_FALSE(QFile::exists(Path("shadowed")));
+}
+
+// A shell would run the second command, substitute, or redirect; each case
+// leaves the file "m" behind when one reads the line.
+TEST_F(LaunchTest, ShellSyntaxIsPassedOnLiterally) {
+  struct Case {
+    QString line;
+    Words args;
+  };
+  const Case cases[] = {
+      {"%H %O ; touch %D/m", {";", "touch", "%D/m"}},
+      {"%H %O | touch %D/m", {"|", "touch", "%D/m"}},
+      {"%H %O && touch %D/m", {"&&", "touch", "%D/m"}},
+      {"%H %O $(touch %D/m)", {"$(touch", "%D/m)"}},
+      {"%H %O `touch %D/m`", {"`touch", "%D/m`"}},
+      {"%H %O > %D/m", {">", "%D/m"}},
+      {"%H %O \"$(touch %D/m)\" '*' ~ $HOME 2>%D/m", {"$(touch %D/m)", "'*'", "~", "$HOME", "2>%D/m"}},
+  };
+  for (const Case& c : cases) {
+    const QString line = Expand(c.line);
+    SCOPED_TRACE(line.toStdString());
+    QFile::remove(Path("out.txt"));
+    QFile::remove(Path("m"));
+    EXPECT_GT(WinExec(line, kShowNormal), 31u);
+    const Report report = AwaitReport();
+    EXPECT_EQ(report.args, ExpandAll(c.args));
+    EXPECT_TRUE(PollUntil([&] { return Finished(report.pid); }));
+    EXPECT_FALSE(QFile::exists(Path("m")));
+  }
+}
+
+TEST_F(LaunchTest, NothingRunsForABadCommandLine) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("bin"));
+  const QByteArray touchMarker = "touch " + Path("m").toUtf8() + "\n";
+  // A script without execute permission, and an executable text without "#!"
+  // that execvp would hand to /bin/sh: both would leave "m" if they ran.
+  WriteFile("noexec.sh", "#!/bin/sh\n" + touchMarker, QFile::ReadOwner | QFile::WriteOwner);
+  WriteFile("noformat", touchMarker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  WriteFile("bin/dremo-test-noexec", "#!/bin/sh\n" + touchMarker, QFile::ReadOwner | QFile::WriteOwner);
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", Path("bin").toUtf8() + ":" + oldPath);
+
+  struct Case {
+    QString line;
+    unsigned code;
+  };
+  const Case cases[] = {
+      {"", winexec::kFileNotFound},
+      {"   \t  ", winexec::kFileNotFound},
+      {R"("" %H %O)", winexec::kFileNotFound},
+      {"/nonexistent-dremo-dir/prog %O", winexec::kFileNotFound},
+      {"dremo-no-such-program-7f3a %O", winexec::kFileNotFound},
+      {"%D %O", winexec::kAccessDenied},
+      {"%D/noexec.sh %O", winexec::kAccessDenied},
+      {"dremo-test-noexec %O", winexec::kAccessDenied},
+      {"%D/noformat %O", winexec::kBadFormat},
+  };
+  for (const Case& c : cases) {
+    const QString line = Expand(c.line);
+    SCOPED_TRACE(line.toStdString());
+    EXPECT_EQ(WinExec(line, kShowNormal), c.code);
+  }
+  qputenv("PATH", oldPath);
+  // The launcher has already seen exec fail or never forked, so nothing can
+  // still be on its way.
+  EXPECT_FALSE(QFile::exists(Path("m")));
+  EXPECT_FALSE(QFile::exists(Path("out.txt")));
+}
+
+TEST_F(LaunchTest, ProgramRunsDetachedAndInheritsNoDescriptors) {
+  // Descriptors without close-on-exec, as a library might leave them.
+  const int extraFile = ::open("/dev/null", O_RDONLY);
+  int extraPipe[2];
+  ASSERT_GE(extraFile, 0);
+  ASSERT_EQ(::pipe(extraPipe), 0);
+
+  // Our standard input is a pipe for the launch: the program's must not be.
+  int inputPipe[2];
+  ASSERT_EQ(::pipe(inputPipe), 0);
+  const int savedInput = ::dup(0);
+  ASSERT_GE(savedInput, 0);
+  ::dup2(inputPipe[0], 0);
+
+  EXPECT_GT(WinExec(Expand("%H %O --hold"), kShowNormal), 31u);
+  ::dup2(savedInput, 0);
+  ::close(savedInput);
+  ::close(inputPipe[0]);
+  ::close(inputPipe[1]);
+  ::close(extraFile);
+  ::close(extraPipe[0]);
+  ::close(extraPipe[1]);
+
+  const Report report = AwaitReport();
+  // WinExec came back while the program still runs (it waits for OUT.release).
+  EXPECT_TRUE(report.pid > 0 && ::kill(report.pid, 0) == 0 && !Finished(report.pid));
+  EXPECT_EQ(report.fds, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(report.stdinTarget, "/dev/null");
+  EXPECT_NE(report.ppid, static_cast<int>(::getpid()));
+  EXPECT_NE(report.sid, static_cast<int>(::getsid(0)));
+
+  QFile release(Path("out.txt.release"));
+  ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+  release.close();
+  EXPECT_TRUE(PollUntil([&] { return Finished(report.pid); }));
+}
+
+// Children of this process in state Z.
+int ZombieChildren() {
+  int zombies = 0;
+  const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    bool number = false;
+    const int pid = entry.toInt(&number);
+    if (!number) continue;
+    int ppid = 0;
+    if (ProcessState(pid, &ppid) == 'Z' && ppid == static_cast<int>(::getpid())) ++zombies;
+  }
+  return zombies;
+}
+
+TEST(Launch, ManyShortProgramsLeaveNoZombie) {
+  for (int i = 0; i < 200; ++i) ASSERT_GT(WinExec("true", kShowNormal), 31u) << "launch " << i;
+  // The programs may still be ending; give them a moment, but none of them
+  // may stay behind as our zombie.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ZombieChildren() > 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(ZombieChildren(), 0);
+}
+
+}  // namespace
