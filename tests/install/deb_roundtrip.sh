@@ -35,7 +35,7 @@ trap cleanup EXIT
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log"
 deb=$(ls "$work"/*.deb)
 echo "== package: $deb"
-dpkg-deb -f "$deb" Package Version Depends
+dpkg-deb -f "$deb" Package Version Depends Recommends
 
 echo "== dpkg -i"
 dpkg -i "$deb"

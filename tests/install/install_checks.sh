@@ -22,7 +22,8 @@
 #             LICENSE), the changelog, and both compressed files as gzip -9n
 #             makes them
 #   deb       builds the Debian package below WORK, compares its contents with
-#             the install, checks its control fields and runs the packaged
+#             the install, checks its control fields (Depends pins the
+#             installed Qt's qt6-base-abi version) and runs the packaged
 #             program
 #   lintian   builds the Debian package below WORK and fails on any error or
 #             warning of lintian's; its informational tags are shown
@@ -338,6 +339,38 @@ check_lintian() {
   [ -z "$bad" ] || fail "lintian reports errors or warnings: $bad"
 }
 
+# The entries of the package's relation field FIELD (Depends, Recommends),
+# one a line.
+relation_entries() {
+  dpkg-deb -f "$deb" "$1" | tr ',' '\n' | sed 's/^ *//; s/ *$//'
+}
+
+# The version of qt6-base-abi that the installed Qt provides: one line per
+# version that installed packages provide.
+installed_qt_abi() {
+  dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' | awk -F'|' '$1 ~ /^ii/ {print $2}' |
+    grep -oE '(^|, )qt6-base-abi \(= [^)]+\)' | sed 's/.*(= //; s/)$//' | sort -u
+}
+
+# The package is tied to the Qt it was built against, and recommends what
+# dpkg-shlibdeps cannot see.
+check_relations() {
+  local abi pins
+  abi=$(installed_qt_abi)
+  if [ -z "$abi" ] || [ "$(wc -l <<<"$abi")" -ne 1 ]; then
+    fail "the installed packages provide not one qt6-base-abi version but '$abi'"
+  else
+    pins=$(relation_entries Depends | grep -E '^qt6-base-abi( |$)' || true)
+    [ "$pins" = "qt6-base-abi (= $abi)" ] ||
+      fail "Depends pins '$pins', not 'qt6-base-abi (= $abi)' of the installed Qt: $(dpkg-deb -f "$deb" Depends)"
+  fi
+  local recommended
+  for recommended in libcanberra0 sound-theme-freedesktop qt6-wayland; do
+    relation_entries Recommends | grep -qx "$recommended" ||
+      fail "Recommends does not name $recommended: '$(dpkg-deb -f "$deb" Recommends)'"
+  done
+}
+
 check_deb() {
   make_deb "$work/deb"
   [ -n "$deb" ] || return
@@ -369,6 +402,7 @@ EOF
   for lib in libc6 libqt6widgets6; do
     grep -qE "(^|, )$lib( \(|,|$)" <<<"$depends" || fail "Depends does not name $lib: '$depends'"
   done
+  check_relations
   [ -n "$(dpkg-deb -f "$deb" Description | sed -n 2p)" ] || fail "the package has no long description"
 
   # The packaged program itself: stripped, and it starts.
