@@ -30,6 +30,26 @@ QString SizeText(qint64 size) {
   return text;
 }
 
+QString CannotSave(const QString& path, const QString& reason) {
+  return QObject::tr("Cannot save \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// Runs doc's Serialize into file, opened for storing, and makes what it wrote
+// durable. On failure, why says what went wrong.
+bool Store(CDocument& doc, QFile& file, QString& why) {
+  CArchive ar(&file, CArchive::store);
+  ar.m_pDocument = &doc;
+  doc.Serialize(ar);
+  const bool written = file.flush() && file.error() == QFileDevice::NoError && ::fsync(file.handle()) == 0;
+  if (!written) why = file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno);
+  file.close();
+  if (written && file.error() != QFileDevice::NoError) {
+    why = file.errorString();  // close(2) failed
+    return false;
+  }
+  return written;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -112,21 +132,10 @@ BOOL CDocument::OnOpenDocument(const CString& path) {
 BOOL CDocument::OnSaveDocument(const CString& path) {
   QFile file;
   QString reason;
-  if (!AfxOpenRegularFile(path, true, file, reason)) {
-    ReportFileError(QObject::tr("Cannot save \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason));
+  if (!AfxOpenRegularFile(path, true, file, reason) || !Store(*this, file, reason)) {
+    ReportFileError(CannotSave(path, reason));
     return FALSE;
   }
-  CArchive ar(&file, CArchive::store);
-  ar.m_pDocument = this;
-  Serialize(ar);
-  const bool written = file.flush() && file.error() == QFileDevice::NoError && ::fsync(file.handle()) == 0;
-  if (!written) {
-    const QString why = file.error() != QFileDevice::NoError ? file.errorString() : qt_error_string(errno);
-    file.close();
-    ReportFileError(QObject::tr("Cannot save \"%1\": %2.").arg(QDir::toNativeSeparators(path), why));
-    return FALSE;
-  }
-  file.close();
   SetModifiedFlag(FALSE);
   return TRUE;
 }
@@ -180,15 +189,25 @@ BOOL CDocument::DoSave(const CString& path, BOOL bReplace) {
 void CDocument::OnFileSave() {
   const QByteArray name = AfxEncodeFileName(m_strPathName);
   struct stat st {};
-  const bool exists = !name.isEmpty() && ::stat(name.constData(), &st) == 0;
   // A file that has become read-only is saved under another name (the file
   // dialog asks before it replaces one).
-  if (exists && ::access(name.constData(), W_OK) != 0) {
+  if (name.isEmpty() || (::stat(name.constData(), &st) == 0 && ::access(name.constData(), W_OK) != 0)) {
     DoSave(CString());
     return;
   }
-  if (exists && S_ISREG(st.st_mode) && st.st_size > 0 && !ConfirmEmptying(m_strPathName, st.st_size)) return;
-  DoSave(m_strPathName);
+  // The question is asked about the file that is open, and asked again when
+  // it changes meanwhile: nothing is emptied on what an earlier look saw.
+  QFile file;
+  QString reason;
+  const auto confirm = [this](qint64 size) { return ConfirmEmptying(m_strPathName, size) != FALSE; };
+  const AfxReplaceOpen opened = AfxOpenFileToReplace(m_strPathName, confirm, file, reason);
+  if (opened == AfxReplaceOpen::declined) return;
+  if (opened == AfxReplaceOpen::failed || !Store(*this, file, reason)) {
+    ReportFileError(CannotSave(m_strPathName, reason));
+    return;
+  }
+  SetModifiedFlag(FALSE);
+  SetPathName(m_strPathName);
 }
 
 BOOL CDocument::ConfirmEmptying(const CString& path, qint64 size) {

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "app/FileName.h"
 
 namespace {
@@ -24,46 +26,110 @@ QString OpenFailure(const QByteArray& name, int err) {
   return qt_error_string(err);
 }
 
-}  // namespace
+std::function<void()>& HookBetweenOpenAndSizeCheck() {
+  static std::function<void()> hook;
+  return hook;
+}
 
-bool AfxOpenRegularFile(const QString& path, bool forWriting, QFile& file, QString& reason) {
-  const QByteArray name = AfxEncodeFileName(path);
+// Opens name (never blocking) with flags added to the usual ones; -1 with
+// reason on failure.
+int OpenName(const QByteArray& name, int flags, QString& reason) {
   if (name.isEmpty()) {
     reason = QObject::tr("No file name was given");
-    return false;
+    return -1;
   }
-  const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (forWriting ? O_WRONLY | O_CREAT : O_RDONLY);
-  const int fd = ::open(name.constData(), flags, 0666);
-  if (fd < 0) {
-    reason = OpenFailure(name, errno);
-    return false;
-  }
-  struct stat st {};
+  const int fd = ::open(name.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) reason = OpenFailure(name, errno);
+  return fd;
+}
+
+// Whether fd is a regular file; st is what fstat says of it.
+bool IsRegular(int fd, struct stat& st, QString& reason) {
   if (::fstat(fd, &st) != 0) {
     reason = qt_error_string(errno);
-    ::close(fd);
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
     reason = S_ISDIR(st.st_mode) ? QObject::tr("it is a folder, not a file")
                                  : QObject::tr("it is not a regular file");
-    ::close(fd);
     return false;
   }
-  // Only now, knowing it is a regular file, empty it.
-  if (forWriting && st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
-    reason = qt_error_string(errno);
-    ::close(fd);
-    return false;
-  }
+  return true;
+}
+
+// Hands fd, a regular file, to file in blocking mode; closes fd on failure.
+bool Adopt(int fd, QIODevice::OpenMode mode, QFile& file, QString& reason) {
   const int fl = ::fcntl(fd, F_GETFL);
   if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  if (!file.open(fd, forWriting ? QIODevice::WriteOnly : QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+  if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
     reason = file.errorString();
     ::close(fd);
     return false;
   }
   return true;
+}
+
+bool Empty(int fd, QString& reason) {
+  if (::ftruncate(fd, 0) == 0) return true;
+  reason = qt_error_string(errno);
+  return false;
+}
+
+// Whether name still names the file open as fd, seen as asked, and that file
+// still has the size it had then.
+bool UnchangedSince(int fd, const QByteArray& name, const struct stat& asked) {
+  struct stat now {};
+  struct stat named {};
+  return ::fstat(fd, &now) == 0 && now.st_size == asked.st_size && ::stat(name.constData(), &named) == 0 &&
+         named.st_dev == asked.st_dev && named.st_ino == asked.st_ino;
+}
+
+}  // namespace
+
+bool AfxOpenRegularFile(const QString& path, bool forWriting, QFile& file, QString& reason) {
+  const int fd = OpenName(AfxEncodeFileName(path), forWriting ? O_WRONLY | O_CREAT : O_RDONLY, reason);
+  if (fd < 0) return false;
+  struct stat st {};
+  // Only once it is known to be a regular file is it emptied.
+  if (!IsRegular(fd, st, reason) || (forWriting && st.st_size != 0 && !Empty(fd, reason))) {
+    ::close(fd);
+    return false;
+  }
+  return Adopt(fd, forWriting ? QIODevice::WriteOnly : QIODevice::ReadOnly, file, reason);
+}
+
+AfxReplaceOpen AfxOpenFileToReplace(const QString& path, const std::function<bool(qint64 size)>& confirm, QFile& file,
+                                    QString& reason) {
+  const QByteArray name = AfxEncodeFileName(path);
+  for (;;) {
+    const int fd = OpenName(name, O_WRONLY | O_CREAT, reason);
+    if (fd < 0) return AfxReplaceOpen::failed;
+    if (HookBetweenOpenAndSizeCheck()) HookBetweenOpenAndSizeCheck()();
+    struct stat st {};
+    if (!IsRegular(fd, st, reason)) {
+      ::close(fd);
+      return AfxReplaceOpen::failed;
+    }
+    if (st.st_size > 0) {
+      if (!confirm(st.st_size)) {
+        ::close(fd);
+        return AfxReplaceOpen::declined;
+      }
+      if (!UnchangedSince(fd, name, st)) {  // the yes was about another file, or other data
+        ::close(fd);
+        continue;
+      }
+      if (!Empty(fd, reason)) {
+        ::close(fd);
+        return AfxReplaceOpen::failed;
+      }
+    }
+    return Adopt(fd, QIODevice::WriteOnly, file, reason) ? AfxReplaceOpen::opened : AfxReplaceOpen::failed;
+  }
+}
+
+void AfxSetHookBetweenOpenAndSizeCheckForTests(std::function<void()> hook) {
+  HookBetweenOpenAndSizeCheck() = std::move(hook);
 }
 
 QString AfxDocumentPath(const QString& path) {
