@@ -15,6 +15,18 @@ void MyDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, IDC_minute, cminute);
 }
 
+// The statics that name the boxes. "TIME" stands left of the hour box but
+// titles the hour and the minutes together, and "CHOOSE  WORK:" heads the ways:
+// the template's order alone does not tell which text names which box.
+BOOL MyDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetControlLabel(IDC_BUS, "BUSINESS");
+  SetControlLabel(IDC_TIME, "Hour");
+  SetControlLabel(IDC_minute, "Minutes");
+  SetControlLabel(ID_WAY, "WAY   of    APPLICATION:");
+  return TRUE;
+}
+
 BEGIN_MESSAGE_MAP(MyDlg, CDialog)
   ON_BN_CLICKED(IDC_RADIO1, OnRadio1)
   ON_BN_CLICKED(IDC_RADIO2, OnRadio2)

@@ -16,6 +16,7 @@ class MyDlg : public CDialog {
   CString cminute;
 
   void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
 

@@ -1,13 +1,17 @@
 #include "dialog/Dialog.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
 #include <QPointer>
 
 #include <optional>
 
+#include "dialog/DialogAccessible.h"
 #include "dialog/DialogControls.h"
 #include "dialog/DialogWindow.h"
 #include "dialog/GroupBoxFrame.h"
+#include "dialog/RadioGroup.h"
 #include "res/Resources.h"
 #include "base/WindowStyles.h"
 
@@ -96,6 +100,23 @@ QWidget* CDialog::GetControl(int index) const {
   return m_impl->controls[static_cast<size_t>(index)].widget.data();
 }
 
+BOOL CDialog::SetControlLabel(int nIDC, const CString& labelText) {
+  QWidget* control = GetDlgItem(nIDC);
+  if (control == nullptr) {
+    TRACE("Error: no control with id %d to label\n", nIDC);
+    return FALSE;
+  }
+  for (const Impl::Control& c : m_impl->controls) {
+    auto* label = qobject_cast<QLabel*>(c.widget.data());
+    if (label != nullptr && label->text() == labelText) {
+      label->setBuddy(control);
+      return TRUE;
+    }
+  }
+  TRACE("Error: no static text \"%s\" to label control %d\n", qPrintable(labelText), nIDC);
+  return FALSE;
+}
+
 void CDialog::MapDialogRect(CRect* rect) const {
   if (rect == nullptr || !m_impl->window) return;
   const QRect r = DialogUnitsToPixels(m_impl->baseUnits, rect->left, rect->top, rect->Width(), rect->Height());
@@ -166,15 +187,19 @@ void CDialog::CreateDialogWindow(const res::DialogTemplate& tpl) {
   window->setFixedSize(qMax(1, AfxMulDiv(tpl.cx, base.width(), 4)), qMax(1, AfxMulDiv(tpl.cy, base.height(), 8)));
 }
 
-// The controls in template order; returns the tab stops, in Tab order.
+// The controls in template order; returns the controls of the Tab chain, in
+// Tab order: the tab stops, and every radio button where the template lists
+// it (its group lets Tab stop at one of them).
 std::vector<QWidget*> CDialog::CreateControls(const res::DialogTemplate& tpl) {
+  InstallDialogAccessibility();
   DialogBuild build{this, m_impl->window, m_impl->baseUnits, m_nIDTemplate, nullptr, {}};
   std::vector<QWidget*> tabStops;
   for (const res::DialogItem& item : tpl.items) {
     // WS_GROUP starts a new group of radio buttons.
     if (item.style & WS_GROUP) build.radioGroup = nullptr;
     QWidget* widget = FindControlBuilder(item.cls)(item, build);
-    if ((item.style & WS_TABSTOP) && widget->focusPolicy() != Qt::NoFocus) tabStops.push_back(widget);
+    const bool tabStop = (item.style & WS_TABSTOP) && widget->focusPolicy() != Qt::NoFocus;
+    if (tabStop || qobject_cast<QRadioButton*>(widget) != nullptr) tabStops.push_back(widget);
     widget->setGeometry(ControlGeometry(item, build.baseUnits));
     if (item.style & WS_DISABLED) widget->setEnabled(false);
     widget->setVisible((item.style & WS_VISIBLE) != 0);
@@ -183,6 +208,8 @@ std::vector<QWidget*> CDialog::CreateControls(const res::DialogTemplate& tpl) {
   }
   // Frames lie below the controls they frame; the outermost (listed last) lowest.
   for (GroupBoxFrame* box : build.groupBoxes) box->lower();
+  for (const Impl::Control& c : m_impl->controls) NameFramedControl(c.widget);
+  for (RadioGroup* group : m_impl->window->findChildren<RadioGroup*>()) group->UpdateTabStop();
   for (size_t i = 1; i < tabStops.size(); ++i) QWidget::setTabOrder(tabStops[i - 1], tabStops[i]);
   return tabStops;
 }

@@ -44,6 +44,11 @@ class CDialog : public CWnd {
   // null past the end or when no dialog runs.
   int GetControlCount() const;
   QWidget* GetControl(int index) const;
+  // Makes the static text labelText of the running dialog the label of
+  // control nIDC, for assistive technology (its name and labelled-by
+  // relation): for a template whose statics do not stand just before the
+  // controls they name. FALSE when there is no such control or text.
+  BOOL SetControlLabel(int nIDC, const CString& labelText);
   // Converts a rectangle from dialog units to pixels of the running dialog's
   // font (left, top, width and height each rounded). Unchanged when no dialog
   // runs.

@@ -1,6 +1,5 @@
 #include "dialog/DialogControls.h"
 
-#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "dialog/Dialog.h"
 #include "dialog/DialogWindow.h"
 #include "dialog/GroupBoxFrame.h"
+#include "dialog/RadioGroup.h"
 #include "base/WindowStyles.h"
 
 namespace {
@@ -49,24 +49,6 @@ Qt::FocusPolicy FocusPolicyOf(const res::DialogItem& item) {
   return (item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
 }
 
-// The text of a static without SS_NOPREFIX: "&&" shows one '&', a single '&'
-// marks the next letter as the mnemonic and is not shown.
-QString StripPrefix(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('&')) {
-      if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
-        out += QLatin1Char('&');
-        ++i;
-      }
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
-
 bool Fits(const QSize& need, const QSize& room) {
   return need.width() <= room.width() && need.height() <= room.height();
 }
@@ -89,12 +71,8 @@ void FitCalendar(QCalendarWidget* cal, const QSize& room) {
 
 QAbstractButton* MakeRadioButton(const res::DialogItem& item, DialogBuild& build) {
   auto* radio = new QRadioButton(item.text, build.window);
-  radio->setAutoExclusive(false);
-  if (build.radioGroup == nullptr) {
-    build.radioGroup = new QButtonGroup(build.window);
-    build.radioGroup->setExclusive(true);
-  }
-  build.radioGroup->addButton(radio);
+  if (build.radioGroup == nullptr) build.radioGroup = new RadioGroup(build.window);
+  build.radioGroup->AddRadio(radio);
   return radio;
 }
 
@@ -113,13 +91,15 @@ QWidget* BuildButton(const res::DialogItem& item, DialogBuild& build) {
     return box;
   }
   QAbstractButton* button = nullptr;
-  if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON)
-    button = MakeRadioButton(item, build);
-  else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX)
-    button = new QCheckBox(item.text, build.window);
-  else
-    button = MakePushButton(item, build);
-  button->setFocusPolicy(FocusPolicyOf(item));
+  if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) {
+    button = MakeRadioButton(item, build);  // its group gives the focus policy
+  } else {
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX)
+      button = new QCheckBox(item.text, build.window);
+    else
+      button = MakePushButton(item, build);
+    button->setFocusPolicy(FocusPolicyOf(item));
+  }
   CDialog* dialog = build.dialog;
   const UINT id = static_cast<UINT>(item.id);
   QObject::connect(button, &QAbstractButton::clicked, build.window, [dialog, id] { dialog->OnCmdMsg(id, BN_CLICKED); });
@@ -174,6 +154,22 @@ QWidget* BuildMonthCalendar(const res::DialogItem& item, DialogBuild& build) {
 }
 
 }  // namespace
+
+QString StripPrefix(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&')) {
+      if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+        out += QLatin1Char('&');
+        ++i;
+      }
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
 
 ControlBuilder FindControlBuilder(const QString& cls) {
   static const struct {

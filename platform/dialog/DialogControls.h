@@ -12,7 +12,7 @@
 class CDialog;
 class DialogWindow;
 class GroupBoxFrame;
-class QButtonGroup;
+class RadioGroup;
 class QWidget;
 
 // What the builders of one dialog share.
@@ -21,7 +21,7 @@ struct DialogBuild {
   DialogWindow* window;   // the controls' parent
   QSize baseUnits;
   UINT templateId;        // for the trace lines
-  QButtonGroup* radioGroup = nullptr;  // the radio buttons since the last WS_GROUP
+  RadioGroup* radioGroup = nullptr;  // the radio buttons since the last WS_GROUP
   std::vector<GroupBoxFrame*> groupBoxes;
 };
 
@@ -35,3 +35,7 @@ ControlBuilder FindControlBuilder(const QString& cls);
 // Where the control of item goes in pixels of base units base: its template
 // rectangle; an icon keeps its own size, whatever the template says.
 QRect ControlGeometry(const res::DialogItem& item, const QSize& base);
+
+// The text of a static without SS_NOPREFIX: "&&" shows one '&', a single '&'
+// marks the next letter as the mnemonic and is not shown.
+QString StripPrefix(const QString& text);

@@ -8,6 +8,18 @@ GroupBoxFrame::GroupBoxFrame(const QString& title, QWidget* parent) : QWidget(pa
   setFocusPolicy(Qt::NoFocus);
 }
 
+GroupBoxFrame* GroupBoxFrame::Around(const QWidget* control) {
+  if (control == nullptr || control->parentWidget() == nullptr) return nullptr;
+  GroupBoxFrame* inner = nullptr;
+  const QList<GroupBoxFrame*> boxes =
+      control->parentWidget()->findChildren<GroupBoxFrame*>(QString(), Qt::FindDirectChildrenOnly);
+  for (GroupBoxFrame* box : boxes) {
+    if (box == control || !box->geometry().contains(control->geometry())) continue;
+    if (inner == nullptr || inner->geometry().contains(box->geometry())) inner = box;
+  }
+  return inner;
+}
+
 void GroupBoxFrame::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QFontMetrics fm(font());

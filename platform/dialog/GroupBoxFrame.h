@@ -7,9 +7,15 @@
 #include <QWidget>
 
 class GroupBoxFrame final : public QWidget {
+  Q_OBJECT
+
  public:
   GroupBoxFrame(const QString& title, QWidget* parent);
   QString Title() const { return m_title; }
+
+  // The innermost frame among control's siblings whose rectangle holds
+  // control's; null when none does.
+  static GroupBoxFrame* Around(const QWidget* control);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -24,19 +24,9 @@
 #include <functional>
 #include <memory>
 
-#include "modal.h"
+#include "driving.h"
 
 namespace {
-
-// Runs `action` on the modal dialog as soon as it is shown and active. The
-// action is meant to end the dialog; one that is still open when the action
-// returns, or long after, is closed from outside so that the test fails
-// instead of hanging.
-class OnModal : public support::ModalDriver {
- public:
-  explicit OnModal(std::function<void(QDialog*)> action)
-      : ModalDriver(std::move(action), {QString(), /*firstOnly=*/true, /*waitUntilActive=*/true, /*watchdogMs=*/15000}) {}
-};
 
 // Types text as a keyboard would: one key event per character, a character
 // outside the BMP as one event with its surrogate pair.
@@ -51,9 +41,6 @@ void Type(QWidget* w, const QString& text) {
     QApplication::sendEvent(w, &release);
   }
 }
-
-QLineEdit* Edit(const CDialog& dlg, int id) { return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id)); }
-QAbstractButton* Button(const CDialog& dlg, int id) { return qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)); }
 
 // The pixel rectangle of a template item, computed here from the font of
 // the dialog, independently of the dialog code.
@@ -334,14 +321,25 @@ class DialogTest : public QObject {
 
   // --- Focus ---------------------------------------------------------------
 
+  // The ways are one Tab stop where the template lists them, after the
+  // minutes and before the calendar: the checked way, else the first.
+  void tabFollowsTemplateOrder_data() {
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<QString>("way");
+    QTest::newRow("none checked") << 0 << "MESSAGE";
+    QTest::newRow("SOUND checked") << IDC_RADIO2 << "SOUND";
+    QTest::newRow("APPLICATION checked") << IDC_RADIO3 << "APPLICATION";
+  }
   void tabFollowsTemplateOrder() {
+    QFETCH(int, checked);
+    QFETCH(QString, way);
     MyDlg dlg;
     QStringList forward, backward;
     auto name = [&](QWidget* f) -> QString {
       const std::pair<int, const char*> names[] = {{IDOK, "OK"},        {IDCANCEL, "Cancel"},          {IDC_BUS, "business"},
                                                    {IDC_TIME, "hour"},  {ID_WAY, "command line"},      {IDC_minute, "minute"},
-                                                   {IDC_MONTHCALENDAR1, "calendar"}, {IDC_RADIO1, "radio"}, {IDC_RADIO2, "radio"},
-                                                   {IDC_RADIO3, "radio"}};
+                                                   {IDC_MONTHCALENDAR1, "calendar"}, {IDC_RADIO1, "MESSAGE"},
+                                                   {IDC_RADIO2, "SOUND"}, {IDC_RADIO3, "APPLICATION"}};
       for (const auto& [id, n] : names) {
         QWidget* w = dlg.GetDlgItem(id);
         if (w != nullptr && (w == f || w->isAncestorOf(f))) return n;
@@ -349,12 +347,16 @@ class DialogTest : public QObject {
       return f ? QString::fromLatin1(f->metaObject()->className()) : QStringLiteral("nothing");
     };
     OnModal driver([&](QDialog* d) {
+      if (checked != 0) {
+        QTest::mouseClick(Button(dlg, checked), Qt::LeftButton);
+        Button(dlg, IDOK)->setFocus();
+      }
       forward << name(QApplication::focusWidget());
-      for (int i = 0; i < 7; ++i) {
+      for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         forward << name(QApplication::focusWidget());
       }
-      for (int i = 0; i < 7; ++i) {
+      for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         backward << name(QApplication::focusWidget());
       }
@@ -362,18 +364,8 @@ class DialogTest : public QObject {
     });
     QCOMPARE(dlg.DoModal(), IDCANCEL);
     QVERIFY(driver.ran() && !driver.stuck());
-    QCOMPARE(forward, (QStringList{"OK", "Cancel", "business", "hour", "command line", "minute", "calendar", "OK"}));
-    QCOMPARE(backward, (QStringList{"calendar", "minute", "command line", "hour", "business", "Cancel", "OK"}));
-  }
-
-  void radiosTakeClickFocusOnly() {
-    MyDlg dlg;
-    OnModal driver([&](QDialog* d) {
-      for (int id : {IDC_RADIO1, IDC_RADIO2, IDC_RADIO3}) QCOMPARE(dlg.GetDlgItem(id)->focusPolicy(), Qt::ClickFocus);
-      QTest::keyClick(d, Qt::Key_Escape);
-    });
-    dlg.DoModal();
-    QVERIFY(driver.ran());
+    QCOMPARE(forward, (QStringList{"OK", "Cancel", "business", "hour", "command line", "minute", way, "calendar", "OK"}));
+    QCOMPARE(backward, (QStringList{"calendar", way, "minute", "command line", "hour", "business", "Cancel", "OK"}));
   }
 
   // --- Owner and modality -------------------------------------------------------
