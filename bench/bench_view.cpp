@@ -27,6 +27,7 @@
 #include "DremoView.h"
 #include "frame/Frame.h"
 #include "paint_counter.h"
+#include "whole_program.h"
 
 namespace {
 
@@ -203,12 +204,7 @@ BENCHMARK(BM_RedrawAgainstPaint)
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication qapp(argc, argv);
-  CWinApp* app = AfxGetApp();
-  AfxWinInit(QStringList());
-  if (app == nullptr || !app->InitInstance() || pview == nullptr) {
-    std::fprintf(stderr, "bench_view: the program did not start\n");
-    return 1;
-  }
+  if (!StartWholeProgram("bench_view")) return 1;
   // An 800 x 600 client area, as the other measurements use.
   QWidget* view = pview->GetSafeHwnd();
   QWidget* window = view->window();

@@ -54,7 +54,8 @@ struct Canberra {
 // ALSA, which libcanberra plays through, writes every failure to standard
 // error: on a machine without a sound device each beep would print a few
 // lines of "ALSA lib ... cannot find card" on the user's terminal. The beep
-// says once itself why it rings a bell instead (ShowFallback below).
+// says once itself why there is no sound and what happens instead
+// (ShowFallback below).
 using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -147,13 +148,20 @@ SoundContext& Sound() {
 
 std::atomic<beep_testing::Outcome> lastOutcome{beep_testing::Outcome::None};
 
+// The GUI platform's name ("xcb", "wayland" ...); empty without a GUI
+// application.
+std::string PlatformName() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return {};
+  return QGuiApplication::platformName().toStdString();
+}
+
 // One line, the first time only: a machine without sound stays without it,
 // and a line at every reminder would say nothing new.
-void ShowFallback(int error) {
+void ShowFallback(int error, beep_testing::Outcome outcome) {
   static std::once_flag told;
-  std::call_once(told, [error] {
-    std::fprintf(stderr, "dremo: the reminder sound cannot be played (%s); a bell rings instead\n",
-                 Sound().Describe(error).c_str());
+  std::call_once(told, [error, outcome] {
+    const std::string line = beep_testing::FallbackLine(Sound().Describe(error), outcome, PlatformName());
+    std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
   });
 }
@@ -167,23 +175,41 @@ bool MessageBeep(unsigned type) {
     lastOutcome = beep_testing::Outcome::Sound;
     return true;
   }
-  ShowFallback(played);
-  // QApplication::beep() goes to the display (XBell on X11); it needs the
-  // GUI application to exist.
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+  const beep_testing::Outcome outcome = beep_testing::FallbackFor(PlatformName());
+  ShowFallback(played, outcome);
+  if (outcome == beep_testing::Outcome::DisplayBell) {
     QApplication::beep();
-    lastOutcome = beep_testing::Outcome::DisplayBell;
-  } else {
+  } else if (outcome == beep_testing::Outcome::TerminalBell) {
     const ssize_t written = ::write(STDERR_FILENO, "\a", 1);
     (void)written;
-    lastOutcome = beep_testing::Outcome::TerminalBell;
   }
+  lastOutcome = outcome;
   return false;
 }
 
 namespace beep_testing {
 
 Outcome LastOutcome() { return lastOutcome; }
+
+// Of Qt's platforms only xcb rings a bell (XBell); on the others
+// QApplication::beep() does nothing, Wayland's included: the core protocol
+// has no bell, and no bell protocol comes with Debian 12's compositors.
+Outcome FallbackFor(const std::string& platformName) {
+  if (platformName.empty()) return Outcome::TerminalBell;
+  if (platformName == "xcb") return Outcome::DisplayBell;
+  return Outcome::Silent;
+}
+
+std::string FallbackLine(const std::string& why, Outcome outcome, const std::string& platformName) {
+  std::string line = "dremo: the reminder sound cannot be played (" + why + "); ";
+  if (outcome != Outcome::Silent) return line + "a bell rings instead";
+  if (platformName.rfind("wayland", 0) == 0) {
+    return line +
+           "no bell can ring under Wayland either, so nothing sounds: the main window's request for attention "
+           "is the only signal";
+  }
+  return line + "the \"" + platformName + "\" platform has no bell either, so nothing sounds";
+}
 
 void UseOutput(const char* driver, const char* device) {
   Sound().UseOutput(driver, device);

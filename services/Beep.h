@@ -1,5 +1,6 @@
 #pragma once
 // The desktop's beep, for the reminders that sound.
+#include <string>
 
 // The sound type a caller passes, as a message box's type would name it
 // (MB_OK is 0 too): every type plays the same sound here.
@@ -7,18 +8,25 @@ constexpr unsigned kBeepDefault = 0x0;
 
 // Plays the desktop's default event sound, the sound theme's "bell", through
 // libcanberra. Where that cannot be played (no sound server or device, no
-// sound theme), rings the display's bell instead, or writes the terminal bell
-// to standard error when the program has no display. Returns at once: the
-// sound plays on its own. True when the theme's sound was started, false when
-// a bell rang in its place. The sound system's own complaints stay off
-// standard error; the first fall-back says why in one line.
+// sound theme), rings the display's bell instead on X11, or writes the
+// terminal bell to standard error when the program has no display; under
+// Wayland (and any other platform without a bell) nothing sounds then.
+// Returns at once: the sound plays on its own. True when the theme's sound
+// was started, false otherwise. The sound system's own complaints stay off
+// standard error; the first fall-back says in one line why there is no sound
+// and what happens instead.
 bool MessageBeep(unsigned type);
 
 namespace beep_testing {
 
-// What the last MessageBeep did.
-enum class Outcome { None, Sound, DisplayBell, TerminalBell };
+// What the last MessageBeep did. Silent: no sound, and no bell to ring.
+enum class Outcome { None, Sound, DisplayBell, TerminalBell, Silent };
 Outcome LastOutcome();
+
+// What a beep does without sound on the GUI platform of that name (empty:
+// no GUI application), and the line that says so, with libcanberra's reason.
+Outcome FallbackFor(const std::string& platformName);
+std::string FallbackLine(const std::string& why, Outcome outcome, const std::string& platformName);
 
 // Closes the sound context and forgets the last outcome; the next MessageBeep
 // opens a new context on this libcanberra driver and device (nullptr:

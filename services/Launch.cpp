@@ -4,11 +4,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <pthread.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,12 +75,13 @@ QStringList SplitCommandLine(const QString& commandLine) {
 
 namespace {
 
-// 0 when path names a file this process may execute, else the WinExec code.
-unsigned ProbeProgram(const std::string& path) {
+// 0 when path names a file this process may execute, else the errno that
+// executing it would fail with.
+int ProbeProgram(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return winexec::kFileNotFound;
-  if (!S_ISREG(st.st_mode)) return winexec::kAccessDenied;
-  if (::access(path.c_str(), X_OK) != 0) return winexec::kAccessDenied;
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EACCES;
+  if (::access(path.c_str(), X_OK) != 0) return errno;
   return 0;
 }
 
@@ -83,9 +89,9 @@ unsigned ProbeProgram(const std::string& path) {
 // is a path, any other is looked up in the directories of PATH in order, as
 // execvp would (an empty entry is skipped rather than taken for the current
 // directory). Only the first executable file counts; a directory or a file
-// without execute permission found on the way makes the answer "access denied"
-// when nothing better comes.
-unsigned FindProgram(const QString& name, std::string& path) {
+// without execute permission found on the way makes the answer EACCES when
+// nothing better comes. Returns 0 or that errno.
+int FindProgram(const QString& name, std::string& path) {
   const std::string encoded = QFile::encodeName(name).toStdString();
   if (encoded.find('/') != std::string::npos) {
     path = encoded;
@@ -93,18 +99,18 @@ unsigned FindProgram(const QString& name, std::string& path) {
   }
   QByteArray search = qgetenv("PATH");
   if (search.isNull()) search = "/usr/local/bin:/usr/bin:/bin";
-  unsigned result = winexec::kFileNotFound;
+  int result = ENOENT;
   for (const QByteArray& dir : search.split(':')) {
     if (dir.isEmpty()) continue;
     std::string candidate = dir.toStdString();
     if (candidate.back() != '/') candidate += '/';
     candidate += encoded;
-    const unsigned probe = ProbeProgram(candidate);
+    const int probe = ProbeProgram(candidate);
     if (probe == 0) {
       path = candidate;
       return 0;
     }
-    if (probe == winexec::kAccessDenied) result = winexec::kAccessDenied;
+    if (probe == EACCES) result = EACCES;
   }
   return result;
 }
@@ -130,118 +136,108 @@ unsigned CodeForErrno(int err) {
   }
 }
 
-// Between fork and exec only async-signal-safe calls are made: everything
-// the child needs is prepared before the fork.
-[[noreturn]] void ReportAndExit(int reportFd, int err) {
-  while (::write(reportFd, &err, sizeof err) < 0 && errno == EINTR) {
-  }
-  ::_exit(127);
+// One line on standard error for a command line that started nothing: the
+// entry's reminder is gone from the table, and this is the only trace.
+void ReportNotStarted(const QString& line, const char* reason) {
+  std::fprintf(stderr, "dremo: cannot start the command line \"%s\": %s\n", line.toLocal8Bit().constData(), reason);
+  std::fflush(stderr);
 }
 
-void EnsureOpen(int fd, int flags) {
-  if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
-  const int opened = ::open("/dev/null", flags);
-  if (opened >= 0 && opened != fd) {
-    ::dup2(opened, fd);
-    ::close(opened);
-  }
+// What the go-between needs, prepared before it is made: it shares our
+// memory and only reads this, and writes back the spawn's result.
+struct SpawnPlan {
+  const char* path = nullptr;
+  char* const* argv = nullptr;
+  const posix_spawn_file_actions_t* actions = nullptr;
+  const posix_spawnattr_t* attributes = nullptr;
+  int result = 0;  // posix_spawn's: 0, or the errno of the failed exec
+};
+
+// The go-between, in a child that shares our memory and whose parent (the
+// window's thread) sleeps until it ends: it starts a session of its own,
+// spawns the program in it and leaves. The program is then nobody's child but
+// init's (or a subreaper's): no zombie of ours, no reaping for us to do, and,
+// not being the session's leader, it can never take a terminal as its own.
+// glibc's posix_spawn shares the memory the same way and returns only once the
+// program has been executed, with the exec's errno when that failed. It runs
+// on a stack the address sanitizer does not know, so it is left uninstrumented.
+__attribute__((no_sanitize("address"))) int GoBetween(void* data) {
+  auto* plan = static_cast<SpawnPlan*>(data);
+  ::setsid();
+  pid_t program = 0;
+  plan->result = ::posix_spawn(&program, plan->path, plan->actions, plan->attributes, plan->argv, environ);
+  ::_exit(0);
 }
 
-[[noreturn]] void ExecProgram(const char* path, char* const* argv, int reportFd) {
-  // Standard input from /dev/null; standard output and error stay ours, and
-  // when one of them is closed it gets /dev/null so that the program's first
-  // file does not take its place.
-  const int nullIn = ::open("/dev/null", O_RDONLY);
-  if (nullIn < 0) ReportAndExit(reportFd, errno);
-  if (nullIn != 0) {
-    ::dup2(nullIn, 0);
-    ::close(nullIn);
+// Sets up what the program receives: standard input from /dev/null, standard
+// output and error ours (or /dev/null when one of ours is closed, so that the
+// program's first file does not take its place), no other descriptor, no
+// signal blocked, every signal's action the default.
+bool PlanSpawn(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes) {
+  bool ok = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0;
+  for (int fd : {1, 2}) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+      ok = ok && ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0) == 0;
   }
-  EnsureOpen(1, O_WRONLY);
-  EnsureOpen(2, O_WRONLY);
-
-  // No signal blocked or ignored because this process wanted it so.
-  sigset_t none;
+  ok = ok && ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+  sigset_t none, all;
   sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (sig != SIGKILL && sig != SIGSTOP) ::sigaction(sig, &byDefault, nullptr);
-  }
-
-  // None of our file descriptors beyond 0, 1 and 2 reach the program. The
-  // report pipe is already close-on-exec.
-  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
-    struct rlimit limit {};
-    int top = 65536;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-      top = static_cast<int>(limit.rlim_cur);
-    }
-    for (int fd = 3; fd < top; ++fd) {
-      if (fd != reportFd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
-
-  ::execve(path, argv, environ);
-  ReportAndExit(reportFd, errno);
+  sigfillset(&all);
+  ok = ok && ::posix_spawnattr_setsigmask(&attributes, &none) == 0;
+  ok = ok && ::posix_spawnattr_setsigdefault(&attributes, &all) == 0;
+  ok = ok && ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+  return ok;
 }
 
-// Starts the program twice removed: a short-lived go-between starts a new
-// session, forks the program and leaves at once, so the program is never a
-// child of ours (no zombie to reap) and belongs to no terminal of ours. The
-// pipe tells whether exec succeeded: it closes on exec, or carries errno.
-unsigned Spawn(const std::string& path, const std::vector<std::string>& args) {
+// Makes the go-between without copying this process (which is what made a
+// launch cost milliseconds): it runs on a stack of its own in our memory while
+// this thread waits, as vfork would. Signals stay blocked meanwhile, so that
+// none of our handlers runs in it on our memory. Returns 0 or an errno.
+int RunGoBetween(SpawnPlan& plan) {
+  constexpr size_t kStack = 256 * 1024;
+  void* stack = ::mmap(nullptr, kStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) return errno;
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  const pid_t between =
+      ::clone(&GoBetween, static_cast<char*>(stack) + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+  const int cloneErrno = errno;
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  ::munmap(stack, kStack);
+  if (between < 0) return cloneErrno;
+  // It has ended already (CLONE_VFORK): this only takes its exit status.
+  while (::waitpid(between, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return plan.result;
+}
+
+// 0 when the program was executed, else the errno that stopped it.
+int Spawn(const std::string& path, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return winexec::kOutOfResources;
-  // Keep the pipe off 0, 1 and 2 (they can be free when our own standard
-  // streams are closed), since the child sets those up.
-  for (int& end : report) {
-    if (end < 3) {
-      const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, 3);
-      ::close(end);
-      end = moved;
-    }
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (::posix_spawn_file_actions_init(&actions) != 0) return ENOMEM;
+  if (::posix_spawnattr_init(&attributes) != 0) {
+    ::posix_spawn_file_actions_destroy(&actions);
+    return ENOMEM;
   }
-  if (report[0] < 0 || report[1] < 0) {
-    for (int end : report) {
-      if (end >= 0) ::close(end);
-    }
-    return winexec::kOutOfResources;
+  int result = ENOMEM;
+  if (PlanSpawn(actions, attributes)) {
+    SpawnPlan plan;
+    plan.path = path.c_str();
+    plan.argv = argv.data();
+    plan.actions = &actions;
+    plan.attributes = &attributes;
+    result = RunGoBetween(plan);
   }
-
-  const pid_t between = ::fork();
-  if (between < 0) {
-    ::close(report[0]);
-    ::close(report[1]);
-    return winexec::kOutOfResources;
-  }
-  if (between == 0) {
-    ::close(report[0]);
-    ::setsid();
-    const pid_t program = ::_Fork();
-    if (program == 0) ExecProgram(path.c_str(), argv.data(), report[1]);
-    if (program < 0) ReportAndExit(report[1], errno);
-    ::_exit(0);
-  }
-
-  ::close(report[1]);
-  while (::waitpid(between, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  int childErrno = 0;
-  ssize_t got;
-  while ((got = ::read(report[0], &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
-  }
-  ::close(report[0]);
-  if (got == 0) return winexec::kStarted;
-  if (got == static_cast<ssize_t>(sizeof childErrno)) return CodeForErrno(childErrno);
-  return winexec::kOutOfResources;
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  return result;
 }
 
 }  // namespace
@@ -255,12 +251,19 @@ unsigned WinExec(const QString& commandLine, int showCmd) {
   if (nul >= 0) line.truncate(nul);
 
   const QStringList words = SplitCommandLine(line);
-  if (words.isEmpty() || words.first().isEmpty()) return winexec::kFileNotFound;
+  if (words.isEmpty() || words.first().isEmpty()) {
+    ReportNotStarted(line, "it names no program");
+    return winexec::kFileNotFound;
+  }
   std::string path;
-  if (const unsigned failed = FindProgram(words.first(), path)) return failed;
-
-  std::vector<std::string> args;
-  args.reserve(static_cast<size_t>(words.size()));
-  for (const QString& w : words) args.push_back(QFile::encodeName(w).toStdString());
-  return Spawn(path, args);
+  int failed = FindProgram(words.first(), path);
+  if (failed == 0) {
+    std::vector<std::string> args;
+    args.reserve(static_cast<size_t>(words.size()));
+    for (const QString& w : words) args.push_back(QFile::encodeName(w).toStdString());
+    failed = Spawn(path, args);
+  }
+  if (failed == 0) return winexec::kStarted;
+  ReportNotStarted(line, std::strerror(failed));
+  return CodeForErrno(failed);
 }

@@ -29,8 +29,11 @@ QStringList SplitCommandLine(const QString& commandLine);
 // ever reads the line. The text ends at its first NUL character, as a C string
 // would. The program is started detached, in a session of its own, with its
 // standard input on /dev/null, its output where ours goes, and no other file
-// descriptor of this process; this call returns once the program has been
-// executed and does not wait for it. showCmd is SW_SHOWNORMAL (1): the
-// desktop's window manager shows the program's window the normal way.
-// Returns winexec::kStarted, or one of the codes above when nothing was run.
+// descriptor of this process, and it is never a child of ours; this call
+// returns once the program has been executed (a fraction of a millisecond,
+// whatever the size of this process) and does not wait for it. showCmd is
+// SW_SHOWNORMAL (1): the desktop's window manager shows the program's window
+// the normal way. Returns winexec::kStarted, or one of the codes above when
+// nothing was run; then one line on standard error names the command line and
+// says why.
 unsigned WinExec(const QString& commandLine, int showCmd);

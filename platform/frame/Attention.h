@@ -6,10 +6,9 @@
 
 // Asks the desktop to draw attention to the application's main window until
 // the user activates it: on X11 the urgency hint in WM_HINTS (with
-// _NET_WM_STATE_DEMANDS_ATTENTION), which taskbars and docks show. Nothing
-// when that window is the active one already, or when there is none. (Qt 6.4
-// has no alert on Wayland, and asks the compositor to activate a window only
-// on behalf of one of the program's windows that has the focus: a program in
-// the background cannot ask there.)
+// _NET_WM_STATE_DEMANDS_ATTENTION), which taskbars and docks show; under
+// Wayland an xdg-activation request for the window, which the compositor
+// grants or answers with a mark of its own (sway marks the window urgent).
+// Nothing when that window is the active one already, or when there is none.
 void AfxRequestAttention();
 

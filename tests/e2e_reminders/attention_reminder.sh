@@ -20,6 +20,7 @@ if [ "${E2E_PLATFORM:-x11}" != x11 ]; then
 fi
 . "$(dirname "$0")/../e2e/lib.sh"
 . "$(dirname "$0")/rem_lib.sh"
+. "$(dirname "$0")/attention_lib.sh"
 for tool in openbox xmessage xprop; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed" >&2
@@ -43,17 +44,6 @@ cautious_openbox() {
   within 10 wm_changed "$old" || fail "openbox did not take over with its new settings"
 }
 wm_changed() { [ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" != "$1" ]; }
-
-# Retries the command every 0.1 s for up to $1 seconds.
-within() {
-  local seconds=$1
-  shift
-  for _ in $(seq 1 $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 urgent() { xprop -id "$1" WM_HINTS | grep -q 'urgency hint bit is set'; }
 not_urgent() { ! urgent "$1"; }
@@ -81,15 +71,6 @@ cover_screen() {
   client_origin "$COVER"
   xdotool mousemove --sync $((X + 400)) $((Y + 300)) click 1
   within 5 is_active "$COVER" || fail "the covering window did not take the focus"
-}
-
-# Starts the program a few seconds before 10:30 and adds an entry for 10:30
-# with the way $1, then File > Start: $MAIN.
-start_with_entry() {
-  start_faked "2026-12-22 10:29:44"
-  MAIN=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo'"
-  add_entry "$MAIN" 'call Anna' 10 30 "$1"
-  menu_start "$MAIN"
 }
 
 # File > Exit, and the program must end.
@@ -148,8 +129,5 @@ wait_faked 10:30:00
 within 10 urgent "$MAIN" || fail "the main window has no urgency hint after the beep"
 is_active "$COVER" || fail "the beep took the focus from the window the user works in"
 exit_program
-# Where no sound can be played the sound system's complaints stay off the
-# terminal; the program says it in one line of its own.
-grep 'ALSA lib' "$E2E_TMP/err" && fail "ALSA's complaints reached standard error"
-[ "$(grep -c '^dremo: ' "$E2E_TMP/err")" -le 1 ] || fail "more than one line about the beep: $(cat "$E2E_TMP/err")"
+check_beep_lines
 echo "PASS"

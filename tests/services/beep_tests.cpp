@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -42,6 +43,38 @@ TEST_F(BeepTest, RingsTheTerminalBellWithoutSoundOrDisplay) {
   }
 }
 
+// Only X11 has a bell that Qt rings; Wayland has none, nor have Qt's other
+// platforms: there nothing sounds, and the line says so instead of promising
+// a bell.
+TEST(BeepFallback, SaysWhatEachPlatformCanDo) {
+  const std::string why = "Not available";
+  const std::string head = "dremo: the reminder sound cannot be played (Not available); ";
+  const std::string bell = head + "a bell rings instead";
+  const std::string wayland = head +
+                              "no bell can ring under Wayland either, so nothing sounds: the main window's request "
+                              "for attention is the only signal";
+  struct Case {
+    std::string platform;
+    Outcome outcome;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"xcb", Outcome::DisplayBell, bell},
+      {"", Outcome::TerminalBell, bell},
+      {"wayland", Outcome::Silent, wayland},
+      {"wayland-egl", Outcome::Silent, wayland},
+      {"offscreen", Outcome::Silent, head + "the \"offscreen\" platform has no bell either, so nothing sounds"},
+      {"eglfs", Outcome::Silent, head + "the \"eglfs\" platform has no bell either, so nothing sounds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.platform);
+    EXPECT_EQ(beep_testing::FallbackFor(c.platform), c.outcome);
+    EXPECT_EQ(beep_testing::FallbackLine(why, c.outcome, c.platform), c.line);
+  }
+}
+
+// In a GUI application the platform decides: the display's bell on xcb
+// (QT_QPA_PLATFORM=xcb with a display), nothing on offscreen, the default here.
 TEST_F(BeepTest, RingsTheDisplayBellWhenNoSoundPlays) {
   int argc = 1;
   char name[] = "beep_tests";
@@ -50,7 +83,8 @@ TEST_F(BeepTest, RingsTheDisplayBellWhenNoSoundPlays) {
   QApplication app(argc, argv);
   beep_testing::UseOutput("dremo-no-such-driver", nullptr);
   EXPECT_FALSE(MessageBeep(kBeepDefault));
-  EXPECT_EQ(beep_testing::LastOutcome(), Outcome::DisplayBell);
+  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  EXPECT_EQ(beep_testing::LastOutcome(), x11 ? Outcome::DisplayBell : Outcome::Silent);
 }
 
 TEST_F(BeepTest, DefaultOutputEitherPlaysOrFallsBack) {

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,7 +69,7 @@ TEST(SplitCommandLine, ReadsWordsQuotesAndBackslashes) {
 // What the helper wrote about itself.
 struct Report {
   int pid = 0, ppid = 0, sid = 0;
-  std::string stdinTarget;
+  std::string stdinTarget, stdoutTarget, stderrTarget;
   std::vector<int> fds;
   std::string argv0;
   Words args;
@@ -84,6 +87,8 @@ bool ReadReport(const QString& path, Report& report) {
     else if (key == "ppid") report.ppid = std::stoi(value);
     else if (key == "sid") report.sid = std::stoi(value);
     else if (key == "stdin") report.stdinTarget = value;
+    else if (key == "stdout") report.stdoutTarget = value;
+    else if (key == "stderr") report.stderrTarget = value;
     else if (key == "fd") report.fds.push_back(std::stoi(value));
     else if (key == "argv0") report.argv0 = value;
     else if (key == "arg") report.args.push_back(value);
@@ -124,6 +129,35 @@ bool Finished(int pid) {
   const char state = ProcessState(pid);
   return state == 0 || state == 'Z' || state == 'X';
 }
+
+// Sends this process's standard error to a file while it lives; Text() gives
+// what was written so far.
+class CapturedStderr {
+ public:
+  explicit CapturedStderr(const QString& path) : path_(QFile::encodeName(path).toStdString()) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  ~CapturedStderr() {
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+  std::string Text() const {
+    std::fflush(stderr);
+    std::ifstream in(path_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::string path_;
+  int saved_ = -1;
+};
 
 class LaunchTest : public ::testing::Test {
  protected:
@@ -245,25 +279,37 @@ TEST_F(LaunchTest, NothingRunsForABadCommandLine) {
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", Path("bin").toUtf8() + ":" + oldPath);
 
+  // Each failure leaves one line on standard error that names the command
+  // line and says why (the system's words for the errno, or that no program
+  // is named).
   struct Case {
     QString line;
     unsigned code;
+    std::string reason;
   };
+  const std::string noProgram = "it names no program";
   const Case cases[] = {
-      {"", winexec::kFileNotFound},
-      {"   \t  ", winexec::kFileNotFound},
-      {R"("" %H %O)", winexec::kFileNotFound},
-      {"/nonexistent-dremo-dir/prog %O", winexec::kFileNotFound},
-      {"dremo-no-such-program-7f3a %O", winexec::kFileNotFound},
-      {"%D %O", winexec::kAccessDenied},
-      {"%D/noexec.sh %O", winexec::kAccessDenied},
-      {"dremo-test-noexec %O", winexec::kAccessDenied},
-      {"%D/noformat %O", winexec::kBadFormat},
+      {"", winexec::kFileNotFound, noProgram},
+      {"   \t  ", winexec::kFileNotFound, noProgram},
+      {R"("" %H %O)", winexec::kFileNotFound, noProgram},
+      {"/nonexistent-dremo-dir/prog %O", winexec::kFileNotFound, std::strerror(ENOENT)},
+      {"dremo-no-such-program-7f3a %O", winexec::kFileNotFound, std::strerror(ENOENT)},
+      {"%D %O", winexec::kAccessDenied, std::strerror(EACCES)},
+      {"%D/noexec.sh %O", winexec::kAccessDenied, std::strerror(EACCES)},
+      {"dremo-test-noexec %O", winexec::kAccessDenied, std::strerror(EACCES)},
+      // This one passes every check before the exec; the exec's own error comes back.
+      {"%D/noformat %O", winexec::kBadFormat, std::strerror(ENOEXEC)},
   };
   for (const Case& c : cases) {
     const QString line = Expand(c.line);
     SCOPED_TRACE(line.toStdString());
-    EXPECT_EQ(WinExec(line, kShowNormal), c.code);
+    std::string said;
+    {
+      CapturedStderr err(Path("stderr.txt"));
+      EXPECT_EQ(WinExec(line, kShowNormal), c.code);
+      said = err.Text();
+    }
+    EXPECT_EQ(said, "dremo: cannot start the command line \"" + line.toStdString() + "\": " + c.reason + "\n");
   }
   qputenv("PATH", oldPath);
   // The launcher has already seen exec fail or never forked, so nothing can
@@ -302,11 +348,43 @@ TEST_F(LaunchTest, ProgramRunsDetachedAndInheritsNoDescriptors) {
   EXPECT_EQ(report.stdinTarget, "/dev/null");
   EXPECT_NE(report.ppid, static_cast<int>(::getpid()));
   EXPECT_NE(report.sid, static_cast<int>(::getsid(0)));
+  // A member of its session, not its leader: it cannot take a terminal.
+  EXPECT_NE(report.sid, report.pid);
+  EXPECT_EQ(::getsid(report.pid), report.sid);
 
   QFile release(Path("out.txt.release"));
   ASSERT_TRUE(release.open(QIODevice::WriteOnly));
   release.close();
   EXPECT_TRUE(PollUntil([&] { return Finished(report.pid); }));
+}
+
+// With our standard output and error closed, the program's are /dev/null,
+// not the first file it opens; a program that starts says nothing.
+TEST_F(LaunchTest, ClosedStandardStreamsBecomeDevNull) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int savedOut = ::dup(1), savedErr = ::dup(2);
+  ASSERT_GE(savedOut, 0);
+  ASSERT_GE(savedErr, 0);
+  ::close(1);
+  ::close(2);
+  const unsigned result = WinExec(Expand("%H %O"), kShowNormal);
+  ::dup2(savedOut, 1);
+  ::dup2(savedErr, 2);
+  ::close(savedOut);
+  ::close(savedErr);
+  EXPECT_GT(result, 31u);
+  const Report report = AwaitReport();
+  EXPECT_EQ(report.fds, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(report.stdoutTarget, "/dev/null");
+  EXPECT_EQ(report.stderrTarget, "/dev/null");
+
+  QFile::remove(Path("out.txt"));
+  CapturedStderr err(Path("stderr.txt"));
+  EXPECT_GT(WinExec(Expand("%H %O"), kShowNormal), 31u);
+  const Report second = AwaitReport();
+  EXPECT_EQ(second.stderrTarget, QFile::encodeName(Path("stderr.txt")).toStdString());
+  EXPECT_EQ(err.Text(), "");
 }
 
 // Children of this process in state Z.
