@@ -1,6 +1,6 @@
 #include "Message.h"
 
-#include "dialog/DialogWindow.h"
+#include "dialog/DialogAccessible.h"
 
 Message::Message(CWnd* pParent) : CDialog(Message::IDD, pParent) {}
 

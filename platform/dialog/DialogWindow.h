@@ -37,7 +37,3 @@ class DialogWindow final : public QDialog {
   QAccessible::Role m_role = QAccessible::Dialog;
 };
 
-// Makes a running dialog an alert to assistive technology, its static texts
-// in template order as the description: screen readers read an alert out
-// whole as it opens. Nothing drawn changes. Does nothing to other windows.
-void AnnounceAsAlert(QDialog* dialog);

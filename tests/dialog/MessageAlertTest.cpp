@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QtTest>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -23,6 +24,8 @@ struct SeenAccessible {
   QAccessible::Role role = QAccessible::NoRole;
   QString name, description;
   QAccessible::Role parentRole = QAccessible::NoRole;
+  // The static texts that say they label the window.
+  QStringList labelsOfWindow;
 };
 
 SeenAccessible Read(QObject* object) {
@@ -33,6 +36,12 @@ SeenAccessible Read(QObject* object) {
   seen.name = iface->text(QAccessible::Name);
   seen.description = iface->text(QAccessible::Description);
   if (QAccessibleInterface* parent = iface->parent()) seen.parentRole = parent->role();
+  for (QLabel* label : object->findChildren<QLabel*>()) {
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(label);
+    for (const auto& relation : text->relations(QAccessible::Label)) {
+      if (relation.first == iface) seen.labelsOfWindow << text->text(QAccessible::Name);
+    }
+  }
   return seen;
 }
 
@@ -94,6 +103,9 @@ class MessageAlertTest : public QObject {
       QCOMPARE(a.description, QString("MESSAGE YOU MUST: LOOK   the   NOTEBOOK"));
       // The bridge sends window activation only for top-level windows.
       QCOMPARE(a.parentRole, QAccessible::Application);
+      // Labels of the alert are no loose labels, which a screen reader would
+      // read a second time, in its own order.
+      QCOMPARE(a.labelsOfWindow, (QStringList{"MESSAGE", "YOU MUST:", "LOOK   the   NOTEBOOK"}));
     }
   }
 
@@ -112,6 +124,7 @@ class MessageAlertTest : public QObject {
     const SeenDialog seen = RunAndRead(dlg);
     QCOMPARE(seen.running.role, QAccessible::Dialog);
     QVERIFY(seen.running.description.isEmpty());
+    QVERIFY(seen.running.labelsOfWindow.isEmpty());
   }
 };
 
