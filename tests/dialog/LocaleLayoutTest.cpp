@@ -26,8 +26,10 @@ namespace {
 
 const QSize kBaseUnits(7, 13);
 
-QSize TemplateSizeAtBaseUnits(const res::DialogTemplate& tpl) {
-  return QSize((tpl.cx * kBaseUnits.width() + 2) / 4, (tpl.cy * kBaseUnits.height() + 4) / 8);
+QRect AtBaseUnits(int x, int y, int cx, int cy) {
+  auto across = [](int v) { return (v * kBaseUnits.width() + 2) / 4; };
+  auto down = [](int v) { return (v * kBaseUnits.height() + 4) / 8; };
+  return QRect(across(x), down(y), across(cx), down(cy));
 }
 
 bool IsCjk(const QLocale& locale) {
@@ -87,13 +89,20 @@ class LocaleLayoutTest : public QObject {
         [&](QDialog* d) {
           if (QFontInfo(d->font()).family() != "DejaVu Sans")
             faults << "dialog font " + QFontInfo(d->font()).family();
-          if (d->size() != TemplateSizeAtBaseUnits(tpl))
+          if (d->size() != AtBaseUnits(0, 0, tpl.cx, tpl.cy).size())
             faults << QStringLiteral("size %1x%2").arg(d->width()).arg(d->height());
+          // Where the template puts them, not mirrored under a right-to-left locale.
+          if (d->layoutDirection() != Qt::LeftToRight) faults << "laid out right to left";
           for (int i = 0; i < dlg.GetControlCount(); ++i) {
             QWidget* w = dlg.GetControl(i);
             const QFontMetrics fm(w->font());
-            const QString what = QStringLiteral("control %1 \"%2\" %3x%4: ").arg(i + 1).arg(tpl.items[size_t(i)].text)
+            const res::DialogItem& item = tpl.items[size_t(i)];
+            const QString what = QStringLiteral("control %1 \"%2\" %3x%4: ").arg(i + 1).arg(item.text)
                                      .arg(w->width()).arg(w->height());
+            const QRect want = AtBaseUnits(item.x, item.y, item.cx, item.cy);
+            const bool icon = qobject_cast<QLabel*>(w) && static_cast<QLabel*>(w)->text().isEmpty();
+            if (icon ? w->pos() != want.topLeft() : w->geometry() != want)
+              faults << what + QStringLiteral("at %1,%2, not %3,%4").arg(w->x()).arg(w->y()).arg(want.x()).arg(want.y());
             if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
               if (fm.horizontalAdvance(l->text()) > w->width() || fm.height() > w->height())
                 faults << what + QStringLiteral("text needs %1x%2").arg(fm.horizontalAdvance(l->text())).arg(fm.height());
