@@ -29,7 +29,7 @@ bool IsInstalledFamily(const FcChar8* family) {
 // the match appends the user's languages to every pattern and ranks a face
 // that covers them (a CJK face, which some configurations also bind strongly
 // under Chinese) above the weakly bound alias faces.
-QString FaceForLatinText(const QString& faceName) {
+QString PreferredInstalledFace(const QString& faceName) {
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return faceName;
   const QByteArray family = faceName.toUtf8();
@@ -65,7 +65,7 @@ int AfxMulDiv(int value, int numerator, int denominator) {
 
 QFont DialogTemplateFont(const QString& faceName, int pointSize) {
   QFont font(faceName, pointSize);
-  const QString face = FaceForLatinText(faceName);
+  const QString face = PreferredInstalledFace(faceName);
   // Qt tries the listed families in order before it asks fontconfig.
   if (face != faceName) font.setFamilies(QStringList{faceName, face});
   return font;

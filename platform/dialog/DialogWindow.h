@@ -36,4 +36,3 @@ class DialogWindow final : public QDialog {
   CDialog* m_owner;
   QAccessible::Role m_role = QAccessible::Dialog;
 };
-
