@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config python3
-  qt6-base-dev qt6-base-private-dev libx11-dev libwayland-dev libxkbcommon-dev
+  qt6-base-dev qt6-base-private-dev libx11-dev libwayland-dev libxkbcommon-dev libfontconfig-dev
   libcanberra-dev sound-theme-freedesktop
   fonts-dejavu-core
 )
@@ -17,6 +17,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool faketime openbox x11-utils imagemagick procps
   sway grim wayvnc qt6-wayland
+  fonts-wqy-microhei
   desktop-file-utils appstream file dpkg-dev man-db lintian
 )
 

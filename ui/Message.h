@@ -1,5 +1,6 @@
 #pragma once
-// The "MESSAGE" reminder dialog: fixed texts, OK and Cancel.
+// The "MESSAGE" reminder dialog: fixed texts, OK and Cancel; an alert to
+// screen readers, which read it out as it opens.
 #include "dialog/Dialog.h"
 #include "resource.h"
 
@@ -10,6 +11,7 @@ class Message : public CDialog {
   enum { IDD = IDD_DIALOG2 };
 
   void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
 

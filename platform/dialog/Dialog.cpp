@@ -19,7 +19,7 @@ namespace {
 
 QFont TemplateFont(const res::DialogTemplate& tpl) {
   if ((tpl.style & DS_SETFONT) && !tpl.faceName.isEmpty())
-    return QFont(tpl.faceName, tpl.pointSize > 0 ? tpl.pointSize : 8);
+    return DialogTemplateFont(tpl.faceName, tpl.pointSize > 0 ? tpl.pointSize : 8);
   return QApplication::font();
 }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "dialog/Dialog.h"
+#include "dialog/AlertAccessible.h"
 
 namespace {
 
@@ -13,6 +14,11 @@ bool IsPlainEnter(const QKeyEvent* e) {
 }
 
 }  // namespace
+
+DialogWindow::DialogWindow(CDialog* owner, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), m_owner(owner) {
+  InstallDialogWindowAccessibility();
+}
 
 void DialogWindow::reject() {
   if (m_owner)

@@ -1,13 +1,14 @@
 #pragma once
 // The Qt dialog behind one CDialog::DoModal: Enter, Escape and the close box
 // go to the CDialog object.
+#include <QAccessible>
 #include <QDialog>
 
 class CDialog;
 
 class DialogWindow final : public QDialog {
  public:
-  DialogWindow(CDialog* owner, QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags), m_owner(owner) {}
+  DialogWindow(CDialog* owner, QWidget* parent, Qt::WindowFlags flags);
 
   // From now on the window calls nothing back.
   void Detach() { m_owner = nullptr; }
@@ -20,6 +21,11 @@ class DialogWindow final : public QDialog {
   // Enter: the default push button, or IDOK when there is none.
   void PressDefault();
 
+  // What the window is to assistive technology: a dialog unless the program
+  // says otherwise.
+  QAccessible::Role AccessibleRole() const { return m_role; }
+  void SetAccessibleRole(QAccessible::Role role) { m_role = role; }
+
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   // The month calendar takes Enter for itself; in a dialog Enter belongs to
@@ -28,4 +34,5 @@ class DialogWindow final : public QDialog {
 
  private:
   CDialog* m_owner;
+  QAccessible::Role m_role = QAccessible::Dialog;
 };
