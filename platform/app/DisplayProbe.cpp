@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include <wayland-client-core.h>
@@ -41,11 +42,17 @@ Answer AskWayland(const QByteArray& display) {
 
 // ask(display) on a thread of its own; nothing when it has not returned
 // within the limit. That thread is then left waiting: the process is about to
-// end, and nothing it holds is touched again.
+// end, and nothing it holds is touched again. Without a thread to ask from,
+// the display is left to Qt.
 std::optional<Answer> AskWithin(Answer (*ask)(const QByteArray&), const QByteArray& display) {
   auto answer = std::make_shared<std::promise<Answer>>();
   std::future<Answer> future = answer->get_future();
-  std::thread asker([answer, ask, display] { answer->set_value(ask(display)); });
+  std::thread asker;
+  try {
+    asker = std::thread([answer, ask, display] { answer->set_value(ask(display)); });
+  } catch (const std::system_error&) {
+    return Answer::Given;
+  }
   if (future.wait_for(std::chrono::milliseconds(kDisplayAnswerLimitMs)) != std::future_status::ready) {
     asker.detach();
     return std::nullopt;
