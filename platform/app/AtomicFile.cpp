@@ -100,18 +100,20 @@ bool WriteAll(const AtomicFileCalls& calls, int fd, const QByteArray& data) {
 // first step that fails. fd is closed in any case.
 bool FillTemporary(const AtomicFileCalls& calls, int fd, const QByteArray& name, const QByteArray& data,
                    QString& reason) {
-  QString failed;
+  const char* failed = nullptr;
   if (!WriteAll(calls, fd, data))
-    failed = QObject::tr("its temporary file %1 cannot be written: %2");
+    failed = QT_TR_NOOP("its temporary file %1 cannot be written: %2");
   else if (calls.fdatasync(fd) != 0)
-    failed = QObject::tr("its temporary file %1 cannot be synced: %2");
-  if (!failed.isEmpty()) {
-    reason = failed.arg(Shown(name), ErrnoText(errno));
+    failed = QT_TR_NOOP("its temporary file %1 cannot be synced: %2");
+  if (failed != nullptr) {
+    const int err = errno;
     ::close(fd);
+    reason = QObject::tr(failed).arg(Shown(name), ErrnoText(err));
     return false;
   }
   if (calls.close(fd) != 0) {
-    reason = QObject::tr("its temporary file %1 cannot be closed: %2").arg(Shown(name), ErrnoText(errno));
+    const int err = errno;
+    reason = QObject::tr("its temporary file %1 cannot be closed: %2").arg(Shown(name), ErrnoText(err));
     return false;
   }
   return true;
@@ -130,13 +132,15 @@ bool AfxReplaceFile(const QString& path, const QByteArray& data, QString& reason
   const AtomicFileCalls& calls = AfxAtomicFileCalls();
   const QByteArray target = FollowLinks(AfxEncodeFileName(path));
   if (::access(target.constData(), F_OK) == 0 && ::access(target.constData(), W_OK) != 0) {
-    reason = QObject::tr("it cannot be written: %1").arg(ErrnoText(errno));
+    const int err = errno;
+    reason = QObject::tr("it cannot be written: %1").arg(ErrnoText(err));
     return false;
   }
   QByteArray temporary;
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) {
-    reason = QObject::tr("its temporary file %1 cannot be made: %2").arg(Shown(temporary), ErrnoText(errno));
+    const int err = errno;
+    reason = QObject::tr("its temporary file %1 cannot be made: %2").arg(Shown(temporary), ErrnoText(err));
     return false;
   }
   if (!FillTemporary(calls, fd, temporary, data, reason)) {
@@ -144,15 +148,16 @@ bool AfxReplaceFile(const QString& path, const QByteArray& data, QString& reason
     return false;
   }
   if (calls.rename(temporary.constData(), target.constData()) != 0) {
-    reason = QObject::tr("it cannot be replaced by %1: %2").arg(Shown(temporary), ErrnoText(errno));
+    const int err = errno;
     ::unlink(temporary.constData());
+    reason = QObject::tr("it cannot be replaced by %1: %2").arg(Shown(temporary), ErrnoText(err));
     return false;
   }
   // The rename is on the disk only once the folder is.
   const QByteArray folder = FolderOf(target);
   const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const bool synced = folderFd >= 0 && (calls.fsyncFolder(folderFd) == 0 || errno == EINVAL);
-  const int err = errno;
+  const int err = errno;  // before close() can change it
   if (folderFd >= 0) ::close(folderFd);
   if (!synced) {
     reason = QObject::tr("it was replaced, but its folder %1 cannot be synced: %2").arg(Shown(folder), ErrnoText(err));
