@@ -12,3 +12,13 @@ class CCommandLineInfo {
   // first argument that is not a flag is the file to open.
   virtual void ParseParam(const CString& param, BOOL bFlag, BOOL bLast);
 };
+
+// Qt's own options, which QApplication takes off the command line: those
+// followed by a value ("-platform xcb") and the flags ("-reverse").
+const char* const* AfxToolkitOptionsWithValue();
+const char* const* AfxToolkitFlags();
+
+// How many of the arguments (the program's name first) are Qt's to read:
+// those before the "--" that ends the options; what follows it is a file
+// name only. A "--" that is an option's value does not end them.
+int AfxToolkitArgumentCount(int argc, char* argv[]);

@@ -14,12 +14,20 @@ struct Line {
   int end;    // one past its line break (or the end of the data)
 };
 
-// The file's logical lines: a backslash escapes the byte after it, so that a
-// backslash before a line break continues the line, as QSettings reads it.
+// A UTF-8 byte-order mark that may begin the file; QSettings skips it.
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+int ByteOrderMarkLength(const QByteArray& data) {
+  return data.startsWith(kByteOrderMark) ? int(sizeof(kByteOrderMark)) - 1 : 0;
+}
+
+// The file's logical lines after a byte-order mark: a backslash escapes the
+// byte after it, so that a backslash before a line break continues the line,
+// as QSettings reads it.
 std::vector<Line> SplitLines(const QByteArray& data) {
   std::vector<Line> lines;
-  int begin = 0;
-  for (int i = 0; i < data.size(); ++i) {
+  int begin = ByteOrderMarkLength(data);
+  for (int i = begin; i < data.size(); ++i) {
     if (data[i] == '\\') {
       ++i;
     } else if (data[i] == '\n') {
@@ -82,17 +90,19 @@ QString HeaderName(const QByteArray& line) {
   return name.isNull() ? QStringLiteral("") : name;
 }
 
-// The number n of a "Filen=" line (n >= 1), or 0.
-int EntryNumber(const QByteArray& line) {
-  const int eq = line.indexOf('=');
-  if (eq < 0) return 0;
-  const QString key = UnescapeKey(line.left(eq).trimmed());
-  if (!key.startsWith(QLatin1String(kEntryPrefix))) return 0;
-  const QString digits = key.mid(int(sizeof(kEntryPrefix)) - 1);
-  if (digits.isEmpty() || digits.startsWith(QLatin1Char('0'))) return 0;
-  bool ok = false;
-  const int n = digits.toInt(&ok);
-  return ok && n > 0 ? n : 0;
+// The number n of a "Filen=" line, n in 1..nMax, or 0. Only the key as the
+// list is written counts (no blanks, escapes, sign or leading zero): any other
+// line is not the list's and stays as it is.
+int EntryNumber(const QByteArray& line, int nMax) {
+  const int prefix = int(sizeof(kEntryPrefix)) - 1;
+  if (!line.startsWith(kEntryPrefix)) return 0;
+  int n = 0;
+  int i = prefix;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    if ((i == prefix && line[i] == '0') || n > nMax) return 0;
+    n = n * 10 + (line[i] - '0');
+  }
+  return i > prefix && i < line.size() && line[i] == '=' && n <= nMax ? n : 0;
 }
 
 // Collects a value's text: runs of plain bytes (decoded as file names) and
@@ -241,8 +251,8 @@ QStringList IniReadList(const QByteArray& data, const QString& section, int nMax
       continue;
     }
     if (!inSection) continue;
-    const int n = EntryNumber(text);
-    if (n < 1 || n > nMax) continue;
+    const int n = EntryNumber(text, nMax);
+    if (n == 0) continue;
     QByteArray value = text.mid(text.indexOf('=') + 1);
     entries[n] = UnescapeValue(value.trimmed());
   }
@@ -253,12 +263,13 @@ QStringList IniReadList(const QByteArray& data, const QString& section, int nMax
   return list;
 }
 
-QByteArray IniReplaceList(const QByteArray& data, const QString& section, const QStringList& list) {
+QByteArray IniReplaceList(const QByteArray& data, const QString& section, int nMax, const QStringList& list) {
   QByteArray entries;
   for (int i = 0; i < list.size(); ++i)
     entries += kEntryPrefix + QByteArray::number(i + 1) + '=' + EscapeValue(list.at(i)) + '\n';
 
-  QByteArray out;
+  QByteArray out = data.left(ByteOrderMarkLength(data));
+  const int bom = out.size();
   bool inSection = false;
   bool placed = false;
   for (const Line& line : SplitLines(data)) {
@@ -274,12 +285,12 @@ QByteArray IniReplaceList(const QByteArray& data, const QString& section, const 
       }
       continue;
     }
-    if (inSection && EntryNumber(text) > 0) continue;
+    if (inSection && EntryNumber(text, nMax) > 0) continue;
     out += text;
   }
   if (!placed) {
-    if (!out.isEmpty() && !out.endsWith('\n')) out += '\n';
-    if (!out.isEmpty()) out += '\n';
+    if (out.size() > bom && !out.endsWith('\n')) out += '\n';
+    if (out.size() > bom) out += '\n';
     out += '[' + EscapeSection(section) + "]\n" + entries;
   }
   return out;

@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/AtomicFile.h"
 #include "app/FileName.h"
 #include "app/IniList.h"
 
@@ -108,11 +107,19 @@ class ProfileLock {
   int m_fd = -1;
 };
 
+// The folder of the user's settings: XDG_CONFIG_HOME when it is an absolute
+// path (the base-directory rules ignore a relative one), ~/.config otherwise.
+QString ConfigHome() {
+  const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+  if (xdg.startsWith('/')) return AfxDecodeFileName(xdg);
+  const QByteArray home = qgetenv("HOME");
+  return (home.startsWith('/') ? AfxDecodeFileName(home) : QDir::homePath()) + QStringLiteral("/.config");
+}
+
 }  // namespace
 
 CProfile::CProfile(const QString& organisation, const QString& application) {
-  m_fileName = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
-               organisation + QLatin1Char('/') + application + QStringLiteral(".conf");
+  m_fileName = ConfigHome() + QLatin1Char('/') + organisation + QLatin1Char('/') + application + QStringLiteral(".conf");
 }
 
 bool CProfile::ReadFile(QByteArray& data, QString& reason) const {
@@ -128,14 +135,6 @@ bool CProfile::ReadList(const QString& section, int nMax, QStringList& list, QSt
   return true;
 }
 
-bool CProfile::WriteFile(const QByteArray& data, QString& reason) const {
-  QSaveFile file(m_fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    reason = file.errorString();
-    return false;
-  }
-  return true;
-}
 
 bool CProfile::UpdateList(const QString& section, int nMax,
                           const std::function<QStringList(const QStringList&)>& merge, QStringList& written,
@@ -147,9 +146,12 @@ bool CProfile::UpdateList(const QString& section, int nMax,
   }
   ProfileLock lock;
   if (!lock.Take(m_fileName + QStringLiteral(".lck"), kLockWaitMs, reason)) return false;
+  // No other write can be running now: a temporary file still there was left
+  // by one that was killed.
+  AfxRemoveLeftoverTemporaries(m_fileName);
   QByteArray data;
   if (!ReadFile(data, reason)) return false;
   written = merge(IniReadList(data, section, nMax)).mid(0, nMax);
-  const QByteArray updated = IniReplaceList(data, section, written);
-  return updated == data || WriteFile(updated, reason);
+  const QByteArray updated = IniReplaceList(data, section, nMax, written);
+  return updated == data || AfxReplaceFile(m_fileName, updated, reason);
 }

@@ -9,8 +9,10 @@
 //   from a FIFO or a device;
 // - a write reads the list anew under the lock, so instances that write at
 //   the same moment each build on the other's list;
-// - it replaces the file atomically, and keeps every line that is not one of
-//   the list's entries byte for byte, even lines that are not settings at all.
+// - it replaces the file atomically (see AtomicFile.h): a write that fails,
+//   for a full disk or any other reason, leaves the old file as it was;
+// - it keeps every line that is not one of the list's entries byte for byte,
+//   even lines that are not settings at all.
 // The entries are file names: bytes, kept byte for byte even when they are
 // not valid UTF-8 (see FileName.h). Values are written as QSettings writes
 // them, so that QSettings reads the same list.
@@ -42,7 +44,6 @@ class CProfile {
 
  private:
   bool ReadFile(QByteArray& data, QString& reason) const;
-  bool WriteFile(const QByteArray& data, QString& reason) const;
 
   QString m_fileName;
 };

@@ -26,10 +26,14 @@ void CStartupMessages::Hold(QtMsgType type, const QMessageLogContext& context, c
     s_held.append({type, QByteArray(context.category != nullptr ? context.category : "default"), text});
     return;
   }
-  std::fprintf(stderr, "%s: %s\n", qPrintable(s_program), qPrintable(DisplayProblem(text)));
+  // Ends here, within Qt's start: nothing after it could run.
+  GiveUp(DisplayProblem(text));
+}
+
+void CStartupMessages::GiveUp(const QString& problem) {
+  std::fprintf(stderr, "%s: cannot open the display: %s\n", qPrintable(s_program), qPrintable(problem));
   std::fflush(stderr);
   std::fflush(stdout);
-  // Ends here, within Qt's start: nothing after it could run.
   std::_Exit(1);
 }
 
@@ -52,7 +56,7 @@ QString CStartupMessages::DisplayProblem(const QString& fatalText) {
     if (!problems.contains(problem)) problems.append(problem);
   }
   if (problems.isEmpty()) problems.append(fatalText.section(QLatin1Char('\n'), 0, 0).trimmed());
-  return QStringLiteral("cannot open the display: ") + problems.join(QStringLiteral("; "));
+  return problems.join(QStringLiteral("; "));
 }
 
 QString CStartupMessages::VariableProblem(const char* variable) {

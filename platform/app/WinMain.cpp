@@ -5,9 +5,10 @@
 //   dremo --help     the usage on standard output, status 0
 //   dremo --version  the version on standard output, status 0
 //
+// "--" ends the options, Qt's own too: what follows it is a file name only.
 // A bad command line gives a short usage on standard error and status 2; a
-// start-up that fails (no display, a file that cannot be opened) gives
-// status 1.
+// start-up that fails (no display, or none that answers within 10 s, a file
+// that cannot be opened) gives status 1.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -20,10 +21,12 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "app/WinApp.h"
+#include "app/CommandLineInfo.h"
+#include "app/DisplayProbe.h"
 #include "app/FileName.h"
-#include "res/Resources.h"
 #include "app/StartupMessages.h"
+#include "app/WinApp.h"
+#include "res/Resources.h"
 
 namespace {
 
@@ -50,7 +53,8 @@ void Print(FILE* stream, const QString& text) {
 struct CommandLine {
   std::optional<int> exitNow;  // set: print nothing more, end with this status
   QStringList operands;
-  QString display;  // -display's value, for xcb
+  QString display;   // -display's value, for xcb
+  QString platform;  // -platform's value
 };
 
 // The arguments as their bytes give them: a file name that is not valid
@@ -68,16 +72,14 @@ QString ProgramName(int argc, char* argv[]) {
 // "-platform xcb" and the like are Qt's own options, taken off the command
 // line by QApplication later; they are known here so that they pass.
 void AddToolkitOptions(QCommandLineParser& parser) {
-  for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "display", "geometry",
-                           "qwindowgeometry", "qwindowicon", "qwindowtitle", "style", "stylesheet", "session",
-                           "name", "title"}) {
-    QCommandLineOption option(QString::fromLatin1(name));
+  for (const char* const* name = AfxToolkitOptionsWithValue(); *name != nullptr; ++name) {
+    QCommandLineOption option(QString::fromLatin1(*name));
     option.setValueName(QStringLiteral("value"));
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
   }
-  for (const char* name : {"reverse", "nograb", "dograb", "sync", "widgetcount"}) {
-    QCommandLineOption option(QString::fromLatin1(name));
+  for (const char* const* name = AfxToolkitFlags(); *name != nullptr; ++name) {
+    QCommandLineOption option(QString::fromLatin1(*name));
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
   }
@@ -93,7 +95,7 @@ CommandLine EndWith(FILE* stream, const QString& text, int status) {
 
 CommandLine ReadCommandLine(int argc, char* argv[]) {
   const QStringList arguments = Arguments(argc, argv);
-  int coreArgc = argc;
+  int coreArgc = AfxToolkitArgumentCount(argc, argv);
   QCoreApplication core(coreArgc, argv);
   const QString program = ProgramName(argc, argv);
 
@@ -124,6 +126,7 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   CommandLine result;
   result.operands = operands;
   result.display = parser.value(QStringLiteral("display"));
+  result.platform = parser.value(QStringLiteral("platform"));
   return result;
 }
 
@@ -149,7 +152,12 @@ int AfxWinMain(int argc, char* argv[]) {
   if (commandLine.exitNow) return *commandLine.exitNow;
 
   std::optional<CStartupMessages> startup(std::in_place, ProgramName(argc, argv), commandLine.display);
-  QApplication qapp(argc, argv);
+  if (const std::optional<QString> mute = AfxDisplayThatDoesNotAnswer(commandLine.platform, commandLine.display))
+    CStartupMessages::GiveUp(*mute);
+  // Qt reads only its options before "--": "dremo -- -reverse" opens the
+  // file "-reverse" (an operand, already read above) and reverses nothing.
+  int toolkitArgc = AfxToolkitArgumentCount(argc, argv);
+  QApplication qapp(toolkitArgc, argv);
   startup.reset();
   CWinApp* app = AfxGetApp();
   if (app == nullptr) {

@@ -1,8 +1,10 @@
 // The profile as instances of the program write it: nothing in the profile
-// folder holds a write for more than about a second, what standard error says
-// is what happened, instances writing at once never repeat an entry, and
-// bytes that are not the list's (random ones, names that are not UTF-8) stay
-// as they were. The instances are processes of profile_writer.
+// folder holds a write for more than about a second, a write that fails (a
+// full disk, any step of the replace) leaves the old profile and no temporary
+// file, what standard error says is what happened, instances writing at once
+// never repeat an entry, and bytes that are not the list's (random ones, names
+// that are not UTF-8, keys that only look like the list's, a byte-order mark)
+// stay as they were. The instances are processes of profile_writer.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,16 +15,21 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/AtomicFile.h"
 #include "app/FileName.h"
 #include "app_session.h"
 #include "profile.h"
+#include "stderr_capture.h"
 
 using namespace support;
 
@@ -38,8 +45,11 @@ struct Outcome {
 
 // Runs an instance that adds path to the list; one that is still running
 // after limitMs is killed.
-Outcome RunWriter(const QString& path, int limitMs = 10000) {
+Outcome RunWriter(const QString& path, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                  const QString& workingFolder = QString(), int limitMs = 10000) {
   QProcess p;
+  p.setProcessEnvironment(env);
+  p.setWorkingDirectory(workingFolder);
   p.start(WriterProgram(), {path});
   Outcome o;
   o.finished = p.waitForFinished(limitMs);
@@ -73,6 +83,34 @@ class HeldLock {
   int m_fd = -1;
 };
 
+// The names in the profile's folder that a replace of the profile gives its
+// temporary files.
+QStringList TemporaryFiles() {
+  return QDir(ProfileFolder()).entryList({QStringLiteral("dremo.conf.dremo-new-*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+// A line of standard error as a pattern: XXXXXX stands for the random part
+// of a temporary file's name.
+QRegularExpression LinePattern(const QString& line) {
+  QString pattern = QRegularExpression::escape(line);
+  pattern.replace(QStringLiteral("XXXXXX"), QStringLiteral("[A-Za-z0-9]{6}"));
+  return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
+// Makes the profile's folder a file system of 64 KiB (root only) and fills
+// it, leaving profile in it.
+bool FillFolderOnSmallFileSystem(const QByteArray& profile) {
+  const QByteArray folder = QFile::encodeName(ProfileFolder());
+  if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0) return false;
+  if (!WriteBytes(ProfilePath(), profile)) return false;
+  QFile filler(ProfileFolder() + QStringLiteral("/filler"));
+  if (!filler.open(QIODevice::WriteOnly)) return false;
+  const QByteArray block(1024, 'x');
+  while (filler.write(block) == block.size() && filler.flush()) {
+  }
+  return true;
+}
+
 }  // namespace
 
 class ProfileTest : public QObject {
@@ -80,6 +118,7 @@ class ProfileTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> m_dir;
+  bool m_mounted = false;
 
   QString File(const QString& name) {
     const QString path = m_dir->filePath(name);
@@ -95,6 +134,9 @@ class ProfileTest : public QObject {
     QVERIFY(QDir().mkpath(ProfileFolder()));
   }
   void cleanup() {
+    AfxResetAtomicFileCalls();
+    if (m_mounted) ::umount2(QFile::encodeName(ProfileFolder()).constData(), MNT_DETACH);
+    m_mounted = false;
     QFile::setPermissions(ProfileFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ClearProfile();
   }
@@ -112,6 +154,7 @@ class ProfileTest : public QObject {
     QTest::newRow("a folder as the profile") << "conf-folder" << "it is not a regular file" << true;
     QTest::newRow("a profile of 2 MiB") << "conf-big" << "it is larger than 1048576 bytes" << true;
     QTest::newRow("a profile folder nobody may write to") << "read-only-folder" << "its lock %1.lck cannot be opened: Permission denied" << false;
+    QTest::newRow("a full file system") << "full-disk" << "its temporary file %1.dremo-new-XXXXXX cannot be written: No space left on device" << false;
   }
   void nothingInTheProfileFolderHoldsAWrite() {
     QFETCH(QString, obstacle);
@@ -141,6 +184,9 @@ class ProfileTest : public QObject {
       if (::geteuid() == 0) QSKIP("running as root: permission bits do not stop writing");
       QVERIFY(WriteBytes(conf, "[General]\nkept=1\n"));
       QVERIFY(QFile::setPermissions(ProfileFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    } else if (obstacle == "full-disk") {
+      m_mounted = FillFolderOnSmallFileSystem("[General]\nkept=1\n\n[Recent%20File%20List]\nFile1=/tmp/a.dre\nFile2=/tmp/b.dre\n");
+      if (!m_mounted) QSKIP("no small file system can be mounted here");
     }
     struct stat before {};
     const bool existed = ::lstat(confName.constData(), &before) == 0;
@@ -157,7 +203,8 @@ class ProfileTest : public QObject {
       const QString why = reason.contains("%1") ? reason.arg(conf) : reason;
       QString lines = QStringLiteral("dremo: the recent-file list was not saved to %1: %2\n").arg(conf, why);
       if (unreadable) lines.prepend(QStringLiteral("dremo: the recent-file list was not read from %1: %2\n").arg(conf, why));
-      QCOMPARE(o.err, lines);
+      QVERIFY2(LinePattern(lines).match(o.err).hasMatch(), qPrintable(o.err));
+      if (QFileInfo(ProfileFolder()).isReadable()) QCOMPARE(TemporaryFiles(), QStringList());
       struct stat after {};
       QCOMPARE(::lstat(confName.constData(), &after) == 0, existed);
       if (existed) {
@@ -243,6 +290,137 @@ class ProfileTest : public QObject {
     QCOMPARE(ProfileRecentFiles(), QStringList{path});
     App()->LoadStdProfileSettings(4);
     QCOMPARE(App()->GetRecentFileList(), QStringList{path});
+  }
+
+  // Each step of the replace failing as a failing disk makes it fail: the
+  // profile keeps its bytes (up to the rename), no temporary file stays, and
+  // one line says why.
+  void aFailedStepKeepsTheProfile_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("write: disk full") << "write" << "its temporary file %1.dremo-new-XXXXXX cannot be written: No space left on device" << false;
+    QTest::newRow("write: disk full after a part") << "short-write" << "its temporary file %1.dremo-new-XXXXXX cannot be written: No space left on device" << false;
+    QTest::newRow("sync") << "sync" << "its temporary file %1.dremo-new-XXXXXX cannot be synced: Input/output error" << false;
+    QTest::newRow("close") << "close" << "its temporary file %1.dremo-new-XXXXXX cannot be closed: Input/output error" << false;
+    QTest::newRow("rename") << "rename" << "it cannot be replaced by %1.dremo-new-XXXXXX: Input/output error" << false;
+    QTest::newRow("folder sync, after the rename") << "folder-sync" << "it was replaced, but its folder FOLDER cannot be synced: Input/output error" << true;
+  }
+  void aFailedStepKeepsTheProfile() {
+    QFETCH(QString, step);
+    QFETCH(QString, reason);
+    QFETCH(bool, replaced);
+    const QByteArray before = "[General]\nkept=1\n\n[Recent%20File%20List]\nFile1=/tmp/a.dre\nFile2=/tmp/b.dre\n";
+    QVERIFY(WriteBytes(ProfilePath(), before));
+    App()->SetRegistryKey(QString::fromLatin1(kOrganisation));
+    App()->LoadStdProfileSettings(4);
+
+    AtomicFileCalls& calls = AfxAtomicFileCalls();
+    if (step == "write") {
+      calls.write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; };
+    } else if (step == "short-write") {
+      calls.write = [](int fd, const void* data, size_t size) -> ssize_t {
+        static bool first = true;  // each row runs once
+        if (!std::exchange(first, false)) return errno = ENOSPC, -1;
+        return ::write(fd, data, size / 2);
+      };
+    } else if (step == "sync") {
+      calls.fdatasync = [](int) { return errno = EIO, -1; };
+    } else if (step == "close") {
+      calls.close = [](int fd) { return ::close(fd), errno = EIO, -1; };
+    } else if (step == "rename") {
+      calls.rename = [](const char*, const char*) { return errno = EIO, -1; };
+    } else if (step == "folder-sync") {
+      calls.fsyncFolder = [](int) { return errno = EIO, -1; };
+    }
+    const QString doc = File("doc.txt");
+    StderrCapture err;
+    App()->AddToRecentFileList(doc);
+    const QString text = err.text();
+
+    const QString line = QStringLiteral("dremo: the recent-file list was not saved to %1: %2\n")
+                             .arg(ProfilePath(), reason.contains("%1") ? reason.arg(ProfilePath()) : QString(reason).replace("FOLDER", ProfileFolder()));
+    QVERIFY2(LinePattern(line).match(text).hasMatch(), qPrintable(text));
+    QCOMPARE(TemporaryFiles(), QStringList());
+    const QByteArray expected = replaced ? "[General]\nkept=1\n\n[Recent%20File%20List]\nFile1=" + QFile::encodeName(doc) +
+                                               "\nFile2=/tmp/a.dre\nFile3=/tmp/b.dre\n"
+                                         : before;
+    QCOMPARE(ReadAll(ProfilePath()), expected);
+    // The list goes on in memory.
+    QCOMPARE(App()->GetRecentFileList(), (QStringList{doc, "/tmp/a.dre", "/tmp/b.dre"}));
+  }
+
+  // A replace killed between writing its temporary file and the rename
+  // leaves the file behind; the next instance removes it, and only it.
+  void aTemporaryFileOfAKilledWriteIsRemoved() {
+    const QString folder = ProfileFolder() + QLatin1Char('/');
+    const QStringList ours = {"dremo.conf.dremo-new-Ab12Cd", "dremo.conf.dremo-new-zzzzzz"};
+    const QStringList foreign = {"dremo.conf.Ab12Cd", "dremo.conf.dremo-new-Ab12C", "dremo.conf.dremo-new-Ab12Cde",
+                                 "dremo.conf.dremo-new-Ab_2Cd", "other.conf.dremo-new-Ab12Cd", "dremo.conf.dremo-new-"};
+    for (const QString& name : ours + foreign) QVERIFY(WriteBytes(folder + name, "half a profile"));
+    QVERIFY(QDir().mkdir(folder + "dremo.conf.dremo-new-Folder"));
+    QVERIFY(QFile::link(folder + "dremo.conf.Ab12Cd", folder + "dremo.conf.dremo-new-Link12"));
+
+    const QString doc = File("doc.txt");
+    const Outcome o = RunWriter(doc);
+    QCOMPARE(o.err, QString());
+    QCOMPARE(ProfileRecentFiles(), QStringList{doc});
+    for (const QString& name : ours) QVERIFY2(!QFileInfo::exists(folder + name), qPrintable(name));
+    for (const QString& name : foreign) QCOMPARE(ReadAll(folder + name), QByteArray("half a profile"));
+    QVERIFY(QFileInfo(folder + "dremo.conf.dremo-new-Folder").isDir());
+    QVERIFY(QFileInfo(folder + "dremo.conf.dremo-new-Link12").isSymLink());
+  }
+
+  // The base-directory rules: a relative XDG_CONFIG_HOME is ignored.
+  void aRelativeConfigHomeIsIgnored() {
+    QVERIFY(QDir().mkpath(m_dir->filePath("home")));
+    QVERIFY(QDir().mkpath(m_dir->filePath("work")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", "config");
+    env.insert("HOME", m_dir->filePath("home"));
+    const QString doc = File("doc.txt");
+    const Outcome o = RunWriter(doc, env, m_dir->filePath("work"));
+    QCOMPARE(o.err, QString());
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("work/config")));
+    QCOMPARE(ReadAll(m_dir->filePath("home/.config/Local AppWizard-Generated Applications/dremo.conf")),
+             "[Recent%20File%20List]\nFile1=" + QFile::encodeName(doc) + "\n");
+  }
+
+  // Lines that are not the list's own, File1= .. File4= exactly as the list
+  // is written, stay byte for byte; the list is read and written in the
+  // section that a byte-order mark begins.
+  void foreignLinesStayAsTheyWere_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QByteArray>("after");  // DOC: the file added
+    QTest::newRow("a byte-order mark before the section")
+        << QByteArray("\xEF\xBB\xBF[Recent%20File%20List]\nFile1=/tmp/a.dre\n") << QStringList{"/tmp/a.dre"}
+        << QByteArray("\xEF\xBB\xBF[Recent%20File%20List]\nFile1=DOC\nFile2=/tmp/a.dre\n");
+    QTest::newRow("a byte-order mark before another section")
+        << QByteArray("\xEF\xBB\xBF[General]\nkept=1\n") << QStringList{}
+        << QByteArray("\xEF\xBB\xBF[General]\nkept=1\n\n[Recent%20File%20List]\nFile1=DOC\n");
+    QTest::newRow("a byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList{}
+                                             << QByteArray("\xEF\xBB\xBF[Recent%20File%20List]\nFile1=DOC\n");
+    QTest::newRow("keys that only look like the list's")
+        << QByteArray("[Recent%20File%20List]\nFile+1=/plus\nFile 2=/blank\nFile02=/zero\nFile5=/five\n"
+                      "File3 =/space\nFile=/none\nFile1x=/x\nFile1=/tmp/a.dre\nfile2=/lower\n")
+        << QStringList{"/tmp/a.dre"}
+        << QByteArray("[Recent%20File%20List]\nFile1=DOC\nFile2=/tmp/a.dre\nFile+1=/plus\nFile 2=/blank\n"
+                      "File02=/zero\nFile5=/five\nFile3 =/space\nFile=/none\nFile1x=/x\nfile2=/lower\n");
+  }
+  void foreignLinesStayAsTheyWere() {
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, read);
+    QFETCH(QByteArray, after);
+    QVERIFY(WriteBytes(ProfilePath(), before));
+    App()->SetRegistryKey(QString::fromLatin1(kOrganisation));
+    App()->LoadStdProfileSettings(4);
+    QCOMPARE(App()->GetRecentFileList(), read);
+    const QString doc = File("doc.txt");
+    App()->AddToRecentFileList(doc);
+    QCOMPARE(ReadAll(ProfilePath()), after.replace("DOC", QFile::encodeName(doc)));
+    App()->LoadStdProfileSettings(4);
+    QCOMPARE(App()->GetRecentFileList(), QStringList{doc} + read);
   }
 
   void entriesThatAreNotUtf8SurviveByteForByte() {
