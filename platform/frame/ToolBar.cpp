@@ -119,6 +119,10 @@ void CToolBar::AddButton(QToolBar* bar, UINT nID, const QImage& picture) {
   bar->addAction(action);
   if (QWidget* button = bar->widgetForAction(action)) {
     button->setStyle(m_pictureStyle);
+    // Read out as the tool tip and the status bar show it, every button
+    // with a name, none with the key that a menu item's text may carry.
+    button->setAccessibleName(CommandName(nID));
+    button->setAccessibleDescription(CommandPrompt(nID));
     button->installEventFilter(
         new HoverFilter(button, [frame, nID](bool entered) { frame->ToolButtonHovered(nID, entered); }));
   }
