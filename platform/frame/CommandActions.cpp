@@ -1,7 +1,10 @@
 #include "frame/CommandActions.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QWidget>
+
+#include "base/AfxRes.h"
 
 namespace {
 
@@ -44,6 +47,22 @@ CString CommandPrompt(UINT nID) { return CommandStringPart(nID, 0); }
 
 CString CommandTip(UINT nID) { return CommandStringPart(nID, 1); }
 
+CString CommandName(UINT nID) {
+  const CString tip = CommandTip(nID);
+  if (!tip.isEmpty()) return tip;
+  // The framework's standard commands that its resources give no string.
+  static const struct {
+    UINT id;
+    const char* name;
+  } standard[] = {
+      {ID_FILE_PRINT, QT_TRANSLATE_NOOP("CommandActions", "Print")},
+  };
+  for (const auto& s : standard) {
+    if (s.id == nID) return QCoreApplication::translate("CommandActions", s.name);
+  }
+  return CString();
+}
+
 std::optional<QKeySequence> AcceleratorKeys(const res::Accelerator& accelerator) {
   const int key = QtKeyFromVirtualKey(accelerator.key);
   if (key == 0) return std::nullopt;
@@ -79,6 +98,14 @@ void CommandActions::AddKeys(UINT nID, const QKeySequence& keys) {
   QList<QKeySequence> all = action->shortcuts();
   all.append(keys);
   action->setShortcuts(all);
+}
+
+void CommandActions::SetMenuText(UINT nID, const QString& text) {
+  QAction* action = Get(nID);
+  const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+  const QKeySequence key = action->shortcut();
+  const bool shownByMenu = tab >= 0 && !key.isEmpty() && text.mid(tab + 1) == key.toString(QKeySequence::NativeText);
+  action->setText(shownByMenu ? text.left(tab) : text);
 }
 
 void CommandActions::UpdateStates(const std::function<bool(UINT)>& enabled) {

@@ -17,6 +17,10 @@ class QAction;
 // second half (the tool tip); empty when the command has no string.
 CString CommandPrompt(UINT nID);
 CString CommandTip(UINT nID);
+// What command nID is called where it is read out: its tool tip, or for a
+// standard command without a string the framework's name for it; empty
+// when it has neither.
+CString CommandName(UINT nID);
 
 // The keys of an accelerator; none for a virtual-key code without a Qt key.
 std::optional<QKeySequence> AcceleratorKeys(const res::Accelerator& accelerator);
@@ -32,6 +36,11 @@ class CommandActions {
   QAction* Find(UINT nID) const;
   // One more key for command nID; the first key added is the one menus show.
   void AddKeys(UINT nID, const QKeySequence& keys);
+  // The text of command nID's menu item, from its resource ("&New\tCtrl+N").
+  // The menu shows the action's first key after the name, so a key text
+  // that names that key is left out of the action's text: a screen reader
+  // would read the key twice, once as part of the name. Its keys come first.
+  void SetMenuText(UINT nID, const QString& text);
   // Enables each action whose command is enabled(id).
   void UpdateStates(const std::function<bool(UINT)>& enabled);
 

@@ -83,8 +83,9 @@ BOOL CFrameWnd::CreateFrameWindow(UINT nIDResource, CREATESTRUCT& cs, CCreateCon
   const QIcon icon = res::LoadIcon(static_cast<int>(nIDResource));
   if (!icon.isNull()) window->setWindowIcon(icon);
   m_commands = std::make_unique<CommandActions>(window, [this](UINT nID) { RunCommand(nID); });
-  CreateMenus(nIDResource);
+  // The keys first: a menu item's text depends on its command's key.
   CreateAccelerators(nIDResource);
+  CreateMenus(nIDResource);
 
   m_pCreateContext = pContext;
   const int created = SendCreate(&cs);
@@ -161,9 +162,8 @@ void CFrameWnd::FillMenu(QMenu* menu, const std::vector<res::MenuItem>& items) {
 }
 
 void CFrameWnd::CreateMenuAction(QWidget* menu, const res::MenuItem& item) {
-  QAction* action = CommandAction(item.id);
-  action->setText(item.text);
-  menu->addAction(action);
+  m_commands->SetMenuText(item.id, item.text);
+  menu->addAction(CommandAction(item.id));
 }
 
 void CFrameWnd::MenuShown() {

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <utility>
+
 #include "base/AfxRes.h"
 #include "frame/WaylandLockKeys.h"
 
@@ -27,10 +29,16 @@ int X11LockKeyState(Display* display, UINT id) {
   return on ? 1 : 0;
 }
 
+std::function<int(UINT)>& LockKeySource() {
+  static std::function<int(UINT)> source;
+  return source;
+}
+
 }  // namespace
 
 int AfxGetLockKeyState(UINT id) {
   if (id < ID_INDICATOR_CAPS || id > ID_INDICATOR_SCRL) return -1;
+  if (const auto& source = LockKeySource()) return source(id);
   auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (Display* display = x11 != nullptr ? x11->display() : nullptr) return X11LockKeyState(display, id);
   if (WaylandLockKeys* wayland = WaylandLockKeys::Instance()) return wayland->State(id);
@@ -41,3 +49,5 @@ void AfxWatchLockKeys(QObject* receiver, std::function<void()> onChange) {
   if (WaylandLockKeys* wayland = WaylandLockKeys::Instance())
     QObject::connect(wayland, &WaylandLockKeys::changed, receiver, std::move(onChange));
 }
+
+void AfxSetLockKeySource(std::function<int(UINT)> source) { LockKeySource() = std::move(source); }

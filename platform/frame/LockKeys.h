@@ -16,3 +16,7 @@ int AfxGetLockKeyState(UINT id);
 // lock keys may stand otherwise. Under Wayland that word comes after the key
 // release; under X11 nothing comes, and a key release is the moment to look.
 void AfxWatchLockKeys(QObject* receiver, std::function<void()> onChange);
+
+// From now on the lock keys' states come from source (as AfxGetLockKeyState
+// gives them); an empty one gives back the desktop's. For tests.
+void AfxSetLockKeySource(std::function<int(UINT)> source);

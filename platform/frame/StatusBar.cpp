@@ -1,6 +1,7 @@
 #include "frame/StatusBar.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -28,6 +29,29 @@ class KeyWatch : public QObject {
 
 bool IsLockIndicator(UINT id) {
   return id == ID_INDICATOR_CAPS || id == ID_INDICATOR_NUM || id == ID_INDICATOR_SCRL;
+}
+
+// What a lock indicator is read out as: the key and whether it is on ("Caps
+// Lock on"); the key alone when the platform cannot tell. What it shows
+// ("CAP" or nothing) says too little to be heard.
+CString LockIndicatorName(UINT id, int state) {
+  static const struct {
+    UINT id;
+    const char* key;
+    const char* on;
+    const char* off;
+  } names[] = {
+      {ID_INDICATOR_CAPS, QT_TRANSLATE_NOOP("CStatusBar", "Caps Lock"), QT_TRANSLATE_NOOP("CStatusBar", "Caps Lock on"),
+       QT_TRANSLATE_NOOP("CStatusBar", "Caps Lock off")},
+      {ID_INDICATOR_NUM, QT_TRANSLATE_NOOP("CStatusBar", "Num Lock"), QT_TRANSLATE_NOOP("CStatusBar", "Num Lock on"),
+       QT_TRANSLATE_NOOP("CStatusBar", "Num Lock off")},
+      {ID_INDICATOR_SCRL, QT_TRANSLATE_NOOP("CStatusBar", "Scroll Lock"),
+       QT_TRANSLATE_NOOP("CStatusBar", "Scroll Lock on"), QT_TRANSLATE_NOOP("CStatusBar", "Scroll Lock off")},
+  };
+  for (const auto& n : names) {
+    if (n.id == id) return QCoreApplication::translate("CStatusBar", state == 1 ? n.on : state == 0 ? n.off : n.key);
+  }
+  return CString();
 }
 
 }  // namespace
@@ -138,7 +162,10 @@ QStatusBar* CStatusBar::GetStatusBarCtrl() const { return qobject_cast<QStatusBa
 void CStatusBar::UpdateIndicators() {
   for (Pane& pane : m_panes) {
     if (!IsLockIndicator(pane.id) || pane.label == nullptr) continue;
-    const CString text = AfxGetLockKeyState(pane.id) == 1 ? pane.text : CString();
+    const int state = AfxGetLockKeyState(pane.id);
+    const CString text = state == 1 ? pane.text : CString();
     if (pane.label->text() != text) pane.label->setText(text);
+    const CString name = LockIndicatorName(pane.id, state);
+    if (pane.label->accessibleName() != name) pane.label->setAccessibleName(name);
   }
 }

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QMainWindow>
-#include <QPixmap>
 #include <QToolBar>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 
 #include "frame/CommandActions.h"
 #include "frame/Frame.h"
+#include "frame/PixelArtStyle.h"
+#include "res/PixelArt.h"
 #include "res/Resources.h"
 
 namespace {
@@ -66,6 +67,9 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
   // Until docking is enabled the bar stays where its style puts it.
   bar->setMovable(false);
   bar->setFloatable(false);
+  // The buttons' pictures stay pixel art at any device pixel ratio.
+  m_pictureStyle = new PixelArtStyle;
+  m_pictureStyle->setParent(bar);
   window->addToolBar(AreaFromStyle(dwStyle), bar);
   EndCreate(bar);
   return TRUE;
@@ -108,12 +112,17 @@ void CToolBar::AddButton(QToolBar* bar, UINT nID, const QImage& picture) {
   CFrameWnd* frame = m_pDockSite;
   QAction* action = frame->CommandAction(nID);
   const CString tip = CommandTip(nID);
-  action->setIcon(QIcon(QPixmap::fromImage(picture)));
+  action->setIcon(res::PixelArtIcon({picture}));
   action->setIconVisibleInMenu(false);  // the menu shows no pictures
   if (action->text().isEmpty()) action->setText(tip);
   action->setToolTip(tip);
   bar->addAction(action);
   if (QWidget* button = bar->widgetForAction(action)) {
+    button->setStyle(m_pictureStyle);
+    // Read out as the tool tip and the status bar show it, every button
+    // with a name, none with the key that a menu item's text may carry.
+    button->setAccessibleName(CommandName(nID));
+    button->setAccessibleDescription(CommandPrompt(nID));
     button->installEventFilter(
         new HoverFilter(button, [frame, nID](bool entered) { frame->ToolButtonHovered(nID, entered); }));
   }

@@ -8,6 +8,7 @@
 #include "base/AfxRes.h"
 #include "frame/ControlBar.h"
 
+class PixelArtStyle;
 class QAction;
 class QImage;
 class QToolBar;
@@ -46,4 +47,5 @@ class CToolBar : public CControlBar {
 
   std::vector<Item> m_items;
   DWORD m_dwCtrlStyle = 0;
+  QPointer<PixelArtStyle> m_pictureStyle;  // the buttons' style; the bar's widget owns it
 };

@@ -4,10 +4,12 @@
 #include "res/Resources.h"
 
 #include <QImageReader>
-#include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+
+#include "res/PixelArt.h"
 
 namespace res {
 
@@ -108,6 +110,25 @@ VersionInfo versionInfo(const table::Version& v) {
   return info;
 }
 
+// The sizes desktops ask a program's icon in: each one that a drawing fills
+// exactly when enlarged by a whole number, as the installed hicolor icons
+// are made, and the drawings' own sizes.
+QList<QSize> IconSizes(const QList<QImage>& drawings) {
+  QList<QSize> sizes;
+  const auto offer = [&sizes](const QSize& size) {
+    if (!sizes.contains(size)) sizes.append(size);
+  };
+  for (const QImage& drawing : drawings) offer(drawing.size());
+  for (const int size : {16, 32, 48, 64, 128}) {
+    for (const QImage& drawing : drawings) {
+      if (drawing.width() == drawing.height() && drawing.width() > 0 && size % drawing.width() == 0)
+        offer(QSize(size, size));
+    }
+  }
+  std::sort(sizes.begin(), sizes.end(), [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
+  return sizes;
+}
+
 QString imagePath(table::Span<table::Image> section, int id) {
   const table::Image* image = find(section, id);
   return image ? text(image->path) : QString();
@@ -170,14 +191,15 @@ QIcon LoadIcon(int id) {
   if (const auto it = cache.find(id); it != cache.end()) return it->second;
   const QString path = IconPath(id);
   if (path.isEmpty()) return QIcon();
-  // Every image of the file, so that the icon offers each size it was drawn in.
+  // Every drawing of the file, so that each size is made from the best one.
   QImageReader reader(path);
-  QIcon icon;
+  QList<QImage> drawings;
   do {
     const QImage image = reader.read();
     if (image.isNull()) break;
-    icon.addPixmap(QPixmap::fromImage(image));
+    drawings.append(image);
   } while (reader.jumpToNextImage());
+  const QIcon icon = PixelArtIcon(drawings, IconSizes(drawings));
   if (icon.isNull()) {
     warn(QStringLiteral("cannot read icon %1 from %2: %3").arg(id).arg(path, reader.errorString()));
   } else {

@@ -79,7 +79,9 @@ std::optional<VersionInfo> LoadVersion(int id);
 std::optional<QString> LoadString(uint32_t id);
 // Bitmap 128: the 128 x 15 4-bit toolbar strip. Null image when absent.
 QImage LoadBitmap(int id);
-// An icon group with its 32 x 32 and 16 x 16 images. Null icon when absent.
+// An icon group's 32 x 32 and 16 x 16 drawings as pixel art (PixelArtIcon),
+// offered in those sizes and in 48, 64 and 128, which whole-number
+// enlargements of them fill. Null icon when absent.
 QIcon LoadIcon(int id);
 // The path of an icon group's .ico file in the Qt resource system.
 QString IconPath(int id);

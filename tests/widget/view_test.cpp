@@ -172,7 +172,7 @@ class ViewTest : public QObject {
       Activate();
       QTest::keyClick(Window(), Qt::Key_N, Qt::ControlModifier);
     } else if (from == "menu") {
-      QAction* item = MenuAction(QStringLiteral("&New\tCtrl+N"));
+      QAction* item = MenuAction(QStringLiteral("&New"));
       QVERIFY(item != nullptr);
       item->trigger();
     } else {
@@ -335,7 +335,7 @@ class ViewTest : public QObject {
   // A command has one action: its menu item, its toolbar button and its keys
   // are the same object, so they can never disagree.
   void menuToolbarAndKeysShareOneAction() {
-    QAction* item = MenuAction(QStringLiteral("&New\tCtrl+N"));
+    QAction* item = MenuAction(QStringLiteral("&New"));
     QVERIFY(item != nullptr);
     QCOMPARE(Frame()->GetCommandAction(ID_FILE_NEW), item);
     QCOMPARE(Frame()->GetToolBar()->GetItemAction(0), item);
@@ -396,7 +396,7 @@ class ViewTest : public QObject {
     QCOMPARE(View()->count, 1);
     QCOMPARE(Frame(), AfxGetMainWnd());
     QCOMPARE(Window()->windowTitle(), QStringLiteral("Untitled - dremo"));
-    QCOMPARE(MenuAction(QStringLiteral("&New\tCtrl+N"))->isEnabled(), true);
+    QCOMPARE(MenuAction(QStringLiteral("&New"))->isEnabled(), true);
     // The same way of pressing works for the commands that have a handler.
     QTest::keyClick(Window(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(watcher.captions, QStringList{QStringLiteral("BUSINESS")});
@@ -407,7 +407,7 @@ class ViewTest : public QObject {
     file->popup(Window()->mapToGlobal(QPoint(0, 0)));
     QVERIFY(QTest::qWaitForWindowExposed(file));
     QCOMPARE(MessagePane(), QString());  // the pop-up itself is highlighted
-    file->setActiveAction(MenuAction(QStringLiteral("&New\tCtrl+N")));
+    file->setActiveAction(MenuAction(QStringLiteral("&New")));
     QCOMPARE(MessagePane(), QStringLiteral("Create a new document"));
     file->setActiveAction(MenuAction(QStringLiteral("Start")));
     QCOMPARE(MessagePane(), QString());
