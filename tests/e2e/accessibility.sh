@@ -19,6 +19,10 @@ done
 start_display
 setup_app_env
 start_atspi_bus
+ATSPI_TREE=$HERE/atspi_tree.py
+if declare -F reachable >/dev/null; then
+  ATSPI_TREE=$(reachable "$ATSPI_TREE") || fail "cannot copy the AT-SPI reader for the program's user"
+fi
 export TZ=UTC
 
 # Moves the program's clock to the moment given (UTC) and lets it run on.
@@ -29,15 +33,17 @@ set_clock() {
 }
 set_clock '2026-12-22 09:00:00'
 
-LD_PRELOAD=$FAKETIME_LIB FAKETIME_TIMESTAMP_FILE=$clock_file FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
-  app_exec "$DREMO" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+# The library is preloaded by env, as the program's user, not into what
+# app_exec runs before it.
+app_exec env LD_PRELOAD="$FAKETIME_LIB" FAKETIME_TIMESTAMP_FILE="$clock_file" FAKETIME_NO_CACHE=1 \
+  FAKETIME_DONT_FAKE_MONOTONIC=1 "$DREMO" >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
 pid=$!
 track "$pid"
-main=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo'"
+main=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo': $(cat "$E2E_TMP/err")"
 
 # table [--rows N]: the table as read, or the test fails with what was wrong.
 table() {
-  /usr/bin/python3 "$HERE/atspi_tree.py" --timeout 20 table "$@" >"$E2E_TMP/table" ||
+  atspi_run /usr/bin/python3 "$ATSPI_TREE" --timeout 20 table "$@" >"$E2E_TMP/table" ||
     fail "the table could not be read as wanted ($*): $(cat "$E2E_TMP/table")"
   cat "$E2E_TMP/table"
 }

@@ -4,13 +4,15 @@ AT-SPI, and checks what a screen reader would find there.
 
 Run it with Debian's own /usr/bin/python3, to which the pyatspi module
 belongs, on the session bus of the program (start_atspi_bus in
-atspi_bus.sh). Each check is a sub-command:
+atspi_bus.sh), as the program's user. Options before the sub-command:
+--app NAME (the application's name on the bus, dremo) and --timeout S
+(seconds to wait for what is read, 10). Each check is a sub-command:
 
-  table [--rows N] [--timeout S]
+  table [--rows N]
       The main window's table: its name, its size, its column headers and
       every cell's name, one row a line. With --rows, waits until the table
       has N rows.
-  tree [--timeout S]
+  tree
       Every accessible of the program, indented, with its role and name (for
       looking at, not for checking).
 
