@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -275,6 +276,8 @@ class ViewCheckOps : public dremo::DueCheckOps {
   void FireTask(const dremo::BusinessNode& entry) override {
     firedRow_ = rows_.Find(entry);
     entry.FireTask(view_.Reminders());
+    // The check removes the entry next.
+    if (firedRow_ >= 0) view_.TaskRemoving(firedRow_);
   }
   // Each step's drawing is on the screen, in one repaint, before the next
   // reminder can run.

@@ -55,8 +55,9 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
   // The table as assistive technology reads it: the four headers, one row
   // per entry with the texts the table draws, "LIST  IS EMPTY!" when empty.
   const CViewTable* GetAccessibleTable() const override { return this; }
-  // Tells it that entry, at row nRow before the check removed it, is gone
-  // (the check calls it after each removal).
+  // Tells it that the entry at row nRow is about to go, and then that it is
+  // gone (the check calls them around each removal).
+  void TaskRemoving(int nRow) { NotifyRowsRemoving(nRow, nRow); }
   void TaskRemoved(int nRow) { NotifyRowsRemoved(nRow, nRow); }
   // Tells it that the list was discarded.
   void TasksDiscarded() { NotifyTableReset(); }

@@ -151,8 +151,11 @@ class CView : public CWnd {
 
   // Tell assistive technology how the accessible table changed, once the
   // change is made: rows nFirstRow to nLastRow (as numbered after an
-  // insertion, before a removal), or everything at once.
+  // insertion, before a removal), or everything at once. Where the rows to
+  // be removed are known beforehand, NotifyRowsRemoving tells their cells'
+  // departure while they can still be read.
   void NotifyRowsInserted(int nFirstRow, int nLastRow);
+  void NotifyRowsRemoving(int nFirstRow, int nLastRow);
   void NotifyRowsRemoved(int nFirstRow, int nLastRow);
   void NotifyTableReset();
 

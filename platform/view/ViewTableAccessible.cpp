@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "view/View.h"
@@ -68,9 +69,7 @@ QAccessibleInterface* CViewTableAccessible::child(int index) const {
 int CViewTableAccessible::indexOfChild(const QAccessibleInterface* child) const {
   const auto* cell = dynamic_cast<const CViewTableCell*>(child);
   if (cell == nullptr || cell->Table() != this || !cell->isValid()) return -1;
-  const auto* tableCell = const_cast<CViewTableCell*>(cell);
-  const int column = tableCell->columnIndex();
-  return (cell->IsHeader() ? 0 : (tableCell->rowIndex() + 1) * columnCount()) + column;
+  return (cell->IsHeader() ? 0 : (cell->rowIndex() + 1) * columnCount()) + cell->columnIndex();
 }
 
 QAccessibleInterface* CViewTableAccessible::childAt(int x, int y) const {
@@ -167,6 +166,27 @@ QAccessibleInterface* ViewAccessibleFactory(const QString&, QObject* object) {
 
 void AfxInstallViewAccessibility() { QAccessible::installFactory(ViewAccessibleFactory); }
 
+namespace {
+
+// Raises event for each cell of rows nFirstRow to nLastRow. AT-SPI learns of
+// new and departing children only from these: Qt's bridge passes no table
+// change on.
+void NotifyCells(QWidget* w, QAccessible::Event event, int nFirstRow, int nLastRow) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  QAccessibleTableInterface* table = iface != nullptr ? iface->tableInterface() : nullptr;
+  if (table == nullptr) return;
+  for (int row = std::max(nFirstRow, 0); row <= nLastRow && row < table->rowCount(); ++row) {
+    for (int column = 0; column < table->columnCount(); ++column) {
+      if (QAccessibleInterface* cell = table->cellAt(row, column)) {
+        QAccessibleEvent e(cell, event);
+        QAccessible::updateAccessibility(&e);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void CView::NotifyTableChange(int nChange, int nFirstRow, int nLastRow) {
   QWidget* w = GetSafeHwnd();
   const CViewTable* table = GetAccessibleTable();
@@ -176,6 +196,8 @@ void CView::NotifyTableChange(int nChange, int nFirstRow, int nLastRow) {
   change.setFirstRow(nFirstRow);
   change.setLastRow(nLastRow);
   QAccessible::updateAccessibility(&change);
+  if (type == QAccessibleTableModelChangeEvent::RowsInserted)
+    NotifyCells(w, QAccessible::ObjectCreated, nFirstRow, nLastRow);
   // The name is the empty text exactly while there are no rows.
   const int rows = table->GetRowCount();
   const bool emptied = type != QAccessibleTableModelChangeEvent::RowsInserted && rows == 0;
@@ -188,6 +210,12 @@ void CView::NotifyTableChange(int nChange, int nFirstRow, int nLastRow) {
 
 void CView::NotifyRowsInserted(int nFirstRow, int nLastRow) {
   NotifyTableChange(QAccessibleTableModelChangeEvent::RowsInserted, nFirstRow, nLastRow);
+}
+
+void CView::NotifyRowsRemoving(int nFirstRow, int nLastRow) {
+  QWidget* w = GetSafeHwnd();
+  if (w == nullptr || GetAccessibleTable() == nullptr || !QAccessible::isActive()) return;
+  NotifyCells(w, QAccessible::ObjectDestroyed, nFirstRow, nLastRow);
 }
 
 void CView::NotifyRowsRemoved(int nFirstRow, int nLastRow) {

@@ -2,7 +2,8 @@
 # The real program as a screen reader finds it, through AT-SPI: the main
 # window's table says "LIST  IS EMPTY!" with the four column headers; entries
 # typed into the "BUSINESS" dialog come up as rows whose cells read what the
-# table draws; the check's removal of a due entry and the discard at midnight
+# table draws; the check's removal of a due entry is told to a listening
+# screen reader (its row's cells go), and it and the discard at midnight
 # leave the table as they leave the list. The clock is faked and moved by the
 # test (libfaketime's timestamp file, holding an offset from the real clock).
 # Usage: accessibility.sh DREMO
@@ -75,9 +76,23 @@ row 0: call Anna|Message|23|59
 row 1: Dentist|Sound|10|30
 row 2: back up|Application|12|0"
 
-# Started, the check at 10:30 beeps for the Dentist and removes it.
+# Started, the check at 10:30 beeps for the Dentist and removes it; a
+# screen reader hears the row's four cells go (by then they cannot be read).
 menu_start "$main"
+atspi_run /usr/bin/python3 "$ATSPI_TREE" --timeout 30 table-events --count 4 >"$E2E_TMP/events" 2>&1 &
+events=$!
+for _ in $(seq 1 100); do
+  grep -q '^listening$' "$E2E_TMP/events" && break
+  sleep 0.1
+done
 set_clock '2026-12-22 10:29:58'
+wait "$events" || fail "the removal was not told: $(cat "$E2E_TMP/events")"
+got=$(grep -v '^listening$' "$E2E_TMP/events" | cut -d: -f1-3)
+[ "$got" = "object:children-changed:remove
+object:children-changed:remove
+object:children-changed:remove
+object:children-changed:remove" ] || fail "the removal was told as
+$(cat "$E2E_TMP/events")"
 table --rows 2
 expect_table "name: 
 size: 2 x 4

@@ -12,6 +12,11 @@ atspi_bus.sh), as the program's user. Options before the sub-command:
       The main window's table: its name, its size, its column headers and
       every cell's name, one row a line. With --rows, waits until the table
       has N rows.
+  table-events --count N
+      Listens to the table's change events (children added and removed, with
+      the child's name where it can still be read; the table's name
+      changed), prints "listening" once the program sends to it, then each
+      event as it comes, and ends after N of them.
   tree
       Every accessible of the program, indented, with its role and name (for
       looking at, not for checking).
@@ -22,6 +27,7 @@ not and exits with 1. A new check is one more function registered with
 """
 import argparse
 import sys
+import threading
 import time
 
 import pyatspi
@@ -145,6 +151,49 @@ def table_command(parser):
         print("header roles: " + "|".join(seen["header_roles"]))
         for r, cells in enumerate(seen["cells"]):
             print(f"row {r}: " + "|".join(cells))
+
+    return run
+
+
+@command("table-events", "what the table tells of its changes, as they come")
+def table_events_command(parser):
+    parser.add_argument("--count", type=int, required=True, help="the number of events to wait for")
+
+    def run(args):
+        # The events a screen reader follows a table by: children coming and
+        # going (with the child's name), and the table's own name.
+        kinds = ("object:children-changed", "object:property-change:accessible-name")
+        seen = []
+
+        def heard(event):
+            try:
+                kind = str(event.type)
+                if not kind.startswith(kinds) or len(seen) >= args.count:
+                    return
+                if event.source is None or event.source.getRole() != pyatspi.ROLE_TABLE:
+                    return
+                child = event.any_data
+                what = child.name if hasattr(child, "name") else event.source.name
+                seen.append(f"{kind}: {what}")
+                print(seen[-1], flush=True)
+                if len(seen) >= args.count:
+                    pyatspi.Registry.stop()
+            except Exception as e:  # the table went while it was read
+                print(f"unreadable event: {e}", flush=True)
+
+        # Qt's bridge sends a child's removal only to a client that listens to
+        # state changes too, as screen readers do.
+        for kind in kinds + ("object:state-changed",):
+            pyatspi.Registry.registerEventListener(heard, kind)
+        # The program learns of a new listener from the registry, a moment
+        # later; until then it sends it nothing.
+        threading.Timer(1.0, lambda: print("listening", flush=True)).start()
+        timer = threading.Timer(args.timeout, pyatspi.Registry.stop)
+        timer.start()
+        pyatspi.Registry.start()
+        timer.cancel()
+        if len(seen) < args.count:
+            raise Failure(f"{len(seen)} table events in {args.timeout} s, not {args.count}")
 
     return run
 

@@ -35,13 +35,24 @@ QDateTime At(int h, int m, int s, QDate day = QDate(2026, 12, 22)) {
 void Tick() { TimerProc(nullptr, WM_TIMER, 1, 0); }
 
 // One event the view raised, as "rows inserted 0-0", "rows removed 1-1",
-// "reset" or "name".
+// "reset", "name", or "created 0,1" and "destroyed 0,1" for a cell.
 std::vector<QString>& Seen() {
   static std::vector<QString> seen;
   return seen;
 }
 
 void Record(QAccessibleEvent* event) {
+  QAccessibleInterface* iface = event->accessibleInterface();
+  const bool ofCell = iface != nullptr && iface->tableCellInterface() != nullptr && iface->parent() != nullptr &&
+                      iface->parent()->object() == ViewWidget();
+  if (ofCell && (event->type() == QAccessible::ObjectCreated || event->type() == QAccessible::ObjectDestroyed)) {
+    QAccessibleTableCellInterface* cell = iface->tableCellInterface();
+    Seen().push_back(QStringLiteral("%1 %2,%3")
+                         .arg(event->type() == QAccessible::ObjectCreated ? "created" : "destroyed")
+                         .arg(cell->rowIndex())
+                         .arg(cell->columnIndex()));
+    return;
+  }
   if (event->object() == nullptr || event->object() != ViewWidget()) return;
   if (event->type() == QAccessible::NameChanged) {
     Seen().push_back("name");
@@ -62,6 +73,13 @@ void Record(QAccessibleEvent* event) {
         Seen().push_back("other change");
     }
   }
+}
+
+// The events for the four cells of row: "created 2,0" ... "created 2,3".
+QStringList Cells(const char* what, int row) {
+  QStringList out;
+  for (int c = 0; c < 4; ++c) out.append(QStringLiteral("%1 %2,%3").arg(what).arg(row).arg(c));
+  return out;
 }
 
 QStringList Events() {
@@ -189,11 +207,12 @@ class AccessibleTableTest : public QObject {
     for (int c = 0; c < 4; ++c) QCOMPARE(t->tableInterface()->columnDescription(c), kHeaders[c]);
 
     New("call Anna", IDC_RADIO1, "10", "30");
-    CheckEvents({"rows inserted 0-0", "name"});
+    CheckEvents(QStringList{"rows inserted 0-0"} + Cells("created", 0) + QStringList{"name"});
     QCOMPARE(Table()->text(QAccessible::Name), QString());
     New(QStringLiteral("Zahnarzt — Ärztehaus"), IDC_RADIO3, " 7x", "05");
     New("no way chosen", 0, "23", "59");
-    CheckEvents({"rows inserted 1-1", "rows inserted 2-2"});
+    CheckEvents(QStringList{"rows inserted 1-1"} + Cells("created", 1) + QStringList{"rows inserted 2-2"} +
+                Cells("created", 2));
     const QList<QStringList> want{{"call Anna", "Message", "10", "30"},
                                   {QStringLiteral("Zahnarzt — Ärztehaus"), "Application", " 7x", "05"},
                                   {"no way chosen", "", "23", "59"}};
@@ -217,7 +236,7 @@ class AccessibleTableTest : public QObject {
     // Started, New puts the entry at the front.
     View()->OnFileStart();
     New("first now", IDC_RADIO2, "8", "0");
-    CheckEvents({"rows inserted 0-0"});
+    CheckEvents(QStringList{"rows inserted 0-0"} + Cells("created", 0));
     QCOMPARE(Rows().at(0), (QStringList{"first now", "Sound", "8", "0"}));
     QCOMPARE(Rows().size(), 4);
   }
@@ -268,7 +287,9 @@ class AccessibleTableTest : public QObject {
     m_reminders.onEvent = [&] { atReminder.append(Rows()); };
     m_now = At(10, 30, 1);
     Tick();
-    CheckEvents({"rows removed 0-0", "rows removed 1-1", "rows removed 1-1"});
+    // Each row's cells are told gone while they still read their entry.
+    CheckEvents(Cells("destroyed", 0) + QStringList{"rows removed 0-0"} + Cells("destroyed", 1) +
+                QStringList{"rows removed 1-1"} + Cells("destroyed", 1) + QStringList{"rows removed 1-1"});
     const QStringList a{"A", "Message", "10", "30"}, bb{"B", "Sound", "11", "30"},
         c{"C", "Application", "10", "30"}, d{"D", "Sound", "10", "30"};
     QCOMPARE(atReminder, (QList<QList<QStringList>>{{a, bb, c, d}, {bb, c, d}, {bb, d}}));
@@ -286,7 +307,7 @@ class AccessibleTableTest : public QObject {
     // The last one: the table is empty and says so.
     m_now = At(11, 30, 1);
     Tick();
-    CheckEvents({"rows removed 0-0", "name"});
+    CheckEvents(Cells("destroyed", 0) + QStringList{"rows removed 0-0", "name"});
     QCOMPARE(Table()->tableInterface()->rowCount(), 0);
     QCOMPARE(Table()->text(QAccessible::Name), kEmpty);
     QCOMPARE(HeaderChildren(), kHeaders);
@@ -307,7 +328,7 @@ class AccessibleTableTest : public QObject {
     m_now = At(0, 0, 1, QDate(2026, 12, 23));
     if (byNew) {
       New("new day", IDC_RADIO1, "7", "0");
-      CheckEvents({"reset", "name", "rows inserted 0-0", "name"});
+      CheckEvents(QStringList{"reset", "name", "rows inserted 0-0"} + Cells("created", 0) + QStringList{"name"});
       QCOMPARE(Rows(), QList<QStringList>{(QStringList{"new day", "Message", "7", "0"})});
     } else {
       Tick();
