@@ -168,8 +168,8 @@ CString CDremoView::GetCellText(int nRow, int nColumn) const {
   }
 }
 
-// A cell reaches from its column's text to the next column's (the last one
-// to the right edge), as high as a line of the font.
+// A cell covers its text as drawn, a line of the font high (an empty text a
+// pixel wide): a screen reader's review of the window places the words by it.
 CRect CDremoView::GetCellRect(int nRow, int nColumn) const {
   if (nRow < -1 || nRow >= count || nColumn < 0 || nColumn >= kColumns) return CRect();
   CRect client;
@@ -177,11 +177,14 @@ CRect CDremoView::GetCellRect(int nRow, int nColumn) const {
   const TableLayout l = LayoutFor(GetTableGeometry());
   const int64_t y = nRow < 0 ? l.headers[0].y : l.firstRowY + int64_t{l.rowPitch} * nRow;
   if (y >= client.Height()) return CRect();
-  auto xOf = [&](int column) { return nRow < 0 ? l.headers[column].x : l.cellX[column]; };
-  const int left = xOf(nColumn);
-  const int right = nColumn + 1 < kColumns ? xOf(nColumn + 1) : std::max(client.Width(), left + 1);
-  const int height = QFontMetrics(QGuiApplication::font()).height();
-  return CRect(left, static_cast<int>(y), right, static_cast<int>(y) + height);
+  const int left = nRow < 0 ? l.headers[nColumn].x : l.cellX[nColumn];
+  const QString text = nRow < 0 ? GetColumnHeader(nColumn) : GetCellText(nRow, nColumn);
+  // Each character is at least a pixel wide: what lies past the right edge
+  // need not be measured (an entry's text may be very long).
+  const qsizetype seen = std::max<qsizetype>(client.Width() - left, 0) + 1;
+  const QFontMetrics fm(QGuiApplication::font());
+  const int width = std::max(fm.horizontalAdvance(text.left(seen)), 1);
+  return CRect(left, static_cast<int>(y), left + width, static_cast<int>(y) + fm.height());
 }
 
 CString CDremoView::GetEmptyText() const { return FromUtf8(dremo::kEmptyListText); }

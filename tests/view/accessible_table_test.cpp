@@ -241,8 +241,9 @@ class AccessibleTableTest : public QObject {
     QCOMPARE(Rows().size(), 4);
   }
 
-  // Where a cell says it is, the table draws its text, and the position
-  // finds the cell again; rows below the bottom edge are listed, not shown.
+  // Where a cell says it is, the table draws its text, as wide and as high,
+  // and the position finds the cell again; rows below the bottom edge are
+  // listed, not shown.
   void cellsStandWhereTheirTextsAreDrawn() {
     for (int i = 0; i < 40; ++i) Add(qPrintable(QString::number(i)), "2", "9", "1");
     const dremo::TableGeometry g = View()->GetTableGeometry();
@@ -253,6 +254,7 @@ class AccessibleTableTest : public QObject {
       ++n;
     });
     QAccessibleInterface* t = Table();
+    const QFontMetrics fm(QGuiApplication::font());
     QCOMPARE(t->tableInterface()->rowCount(), 40);
     const int shownRows = drawn.last().first + 1;
     QVERIFY(shownRows > 1 && shownRows < 40);
@@ -262,7 +264,11 @@ class AccessibleTableTest : public QObject {
       QAccessibleInterface* cell = row < 0 ? t->child(column) : t->tableInterface()->cellAt(row, column);
       const QRect r = cell->rect();
       const QPoint global = ViewWidget()->mapToGlobal(at);
-      QVERIFY2(r.topLeft() == global, qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column)));
+      const QString where = QStringLiteral("row %1 column %2").arg(row).arg(column);
+      QVERIFY2(r.topLeft() == global, qPrintable(where));
+      // The white cell the text is drawn in.
+      const QSize drawnCell(fm.horizontalAdvance(cell->text(QAccessible::Name)), fm.height());
+      QVERIFY2(r.size() == drawnCell, qPrintable(where));
       QVERIFY(!cell->state().invisible);
       QCOMPARE(t->childAt(global.x() + 2, global.y() + 2), cell);
     }
