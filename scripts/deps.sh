@@ -18,6 +18,7 @@ test_packages=(
   xvfb xauth xdotool faketime openbox x11-utils imagemagick procps
   sway grim wayvnc qt6-wayland
   fonts-wqy-microhei
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin
   desktop-file-utils appstream file dpkg-dev man-db lintian
 )
 

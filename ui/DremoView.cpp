@@ -1,5 +1,12 @@
 #include "DremoView.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
 #include "base/AfxRes.h"
 #include "frame/Attention.h"
 #include "services/Beep.h"
@@ -91,14 +98,110 @@ void CDremoView::RedrawTable(CDC& dc, const dremo::TableGeometry& g) {
   dremo::PlaceRedraw(*this, g, rect.Height(), TextOutTo{dc});
 }
 
+// ---------------------------------------------------------------------------
+// The table for assistive technology
+
+namespace {
+
+constexpr int kColumns = 4;
+
+// Where the table's drawing puts its headers and its rows' texts, taken from
+// the drawing walk itself over a sample list of two rows.
+struct TableLayout {
+  std::array<dremo::TextPlacement, kColumns> headers;
+  std::array<int32_t, kColumns> cellX;
+  int32_t firstRowY = 0;
+  int32_t rowPitch = 0;
+};
+
+TableLayout LayoutFor(const dremo::TableGeometry& g) {
+  dremo::TaskList sample;
+  sample.AddTask("", "1", "", "", "");
+  sample.AddTask("", "1", "", "", "");
+  TableLayout l;
+  int n = 0;
+  dremo::PlaceTable(sample, g, std::numeric_limits<int32_t>::max(), [&](const dremo::TextPlacement& t) {
+    if (n < kColumns) {
+      l.headers[n] = t;
+    } else if (n < 2 * kColumns) {
+      l.cellX[n - kColumns] = t.x;
+      l.firstRowY = t.y;
+    } else {
+      l.rowPitch = t.y - l.firstRowY;
+    }
+    ++n;
+  });
+  return l;
+}
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+int CDremoView::GetColumnCount() const { return kColumns; }
+
+CString CDremoView::GetColumnHeader(int nColumn) const {
+  if (nColumn < 0 || nColumn >= kColumns) return CString();
+  return FromUtf8(LayoutFor(GetTableGeometry()).headers[nColumn].text);
+}
+
+CString CDremoView::GetCellText(int nRow, int nColumn) const {
+  if (nRow < 0 || nRow >= count) return CString();
+  const dremo::BusinessNode* e = beg;
+  for (int k = 0; k < nRow && e != nullptr; ++k) e = e->next;
+  if (e == nullptr) return CString();
+  switch (nColumn) {
+    case 0:
+      return QString::fromStdString(e->bus);
+    case 1: {
+      const char* label = dremo::WayLabel(e->way);
+      return label != nullptr ? QString::fromLatin1(label) : QString();
+    }
+    case 2:
+      return QString::fromStdString(e->chour);
+    case 3:
+      return QString::fromStdString(e->cminute);
+    default:
+      return CString();
+  }
+}
+
+// A cell covers its text as drawn, a line of the font high (an empty text a
+// pixel wide): a screen reader's review of the window places the words by it.
+CRect CDremoView::GetCellRect(int nRow, int nColumn) const {
+  if (nRow < -1 || nRow >= count || nColumn < 0 || nColumn >= kColumns) return CRect();
+  CRect client;
+  GetClientRect(&client);
+  const TableLayout l = LayoutFor(GetTableGeometry());
+  const int64_t y = nRow < 0 ? l.headers[0].y : l.firstRowY + int64_t{l.rowPitch} * nRow;
+  if (y >= client.Height()) return CRect();
+  const int left = nRow < 0 ? l.headers[nColumn].x : l.cellX[nColumn];
+  const QString text = nRow < 0 ? GetColumnHeader(nColumn) : GetCellText(nRow, nColumn);
+  // Each character is at least a pixel wide: what lies past the right edge
+  // need not be measured (an entry's text may be very long).
+  const qsizetype seen = std::max<qsizetype>(client.Width() - left, 0) + 1;
+  const QFontMetrics fm(QGuiApplication::font());
+  const int width = std::max(fm.horizontalAdvance(text.left(seen)), 1);
+  return CRect(left, static_cast<int>(y), left + width, static_cast<int>(y) + fm.height());
+}
+
+CString CDremoView::GetEmptyText() const { return FromUtf8(dremo::kEmptyListText); }
+
+// ---------------------------------------------------------------------------
+
 void CDremoView::OnFileNew() {
   MyDlg dlg;
   InterlockedExchange(&adding, 1);
   if (dlg.DoModal() == IDOK) {
     // A day that ended while the dialog was open ends before the new entry.
-    due.DiscardIfNewDay(*this, Reading(CTime::GetCurrentTime()));
+    if (due.DiscardIfNewDay(*this, Reading(CTime::GetCurrentTime()))) TasksDiscarded();
     AddTask(dlg.bus.toStdString(), dlg.way.toStdString(), dlg.chour.toStdString(), dlg.app.toStdString(),
             dlg.cminute.toStdString());
+    // Started, the list takes new entries at the front.
+    const int row = started != 0 ? 0 : count - 1;
+    NotifyRowsInserted(row, row);
     Invalidate(TRUE);
   }
   adding = 0;
@@ -138,18 +241,59 @@ class DesktopReminders : public dremo::ReminderActions {
   }
 };
 
+// The rows of the entries one check removes. The check walks the list from
+// the front and removes only the entry it stands on, so the entry before a
+// removed one stays in place, and the next search starts there: the rows of
+// a whole check cost one walk of the list.
+class RemovedRows {
+ public:
+  explicit RemovedRows(const dremo::TaskList& list) : list_(list) {}
+
+  // The row of entry, which the check is about to remove.
+  int Find(const dremo::BusinessNode& entry) {
+    int row = before_ != nullptr ? beforeRow_ + 1 : 0;
+    const dremo::BusinessNode* prev = before_;
+    const dremo::BusinessNode* node = before_ != nullptr ? before_->next : list_.beg;
+    while (node != nullptr && node != &entry) {
+      prev = node;
+      node = node->next;
+      ++row;
+    }
+    if (node == nullptr) return -1;  // not where the check stands
+    before_ = prev;
+    beforeRow_ = row - 1;
+    return row;
+  }
+
+ private:
+  const dremo::TaskList& list_;
+  const dremo::BusinessNode* before_ = nullptr;  // the entry at beforeRow_, null: search from the front
+  int beforeRow_ = -1;
+};
+
 // Connects the due-entry walk to this check's device context and geometry.
 class ViewCheckOps : public dremo::DueCheckOps {
  public:
-  ViewCheckOps(CDremoView& view, CDC& dc, const dremo::TableGeometry& g) : view_(view), dc_(dc), g_(g) {}
-  void FireTask(const dremo::BusinessNode& entry) override { entry.FireTask(view_.Reminders()); }
+  ViewCheckOps(CDremoView& view, CDC& dc, const dremo::TableGeometry& g)
+      : view_(view), dc_(dc), g_(g), rows_(view) {}
+  void FireTask(const dremo::BusinessNode& entry) override {
+    firedRow_ = rows_.Find(entry);
+    entry.FireTask(view_.Reminders());
+    // The check removes the entry next.
+    if (firedRow_ >= 0) view_.TaskRemoving(firedRow_);
+  }
   // Each step's drawing is on the screen, in one repaint, before the next
   // reminder can run.
   void RedrawTable() override {
+    if (firedRow_ >= 0)
+      view_.TaskRemoved(firedRow_);
+    else
+      view_.TasksDiscarded();
     view_.RedrawTable(dc_, g_);
     GdiFlush();
   }
   void EraseTable() override {
+    view_.TasksDiscarded();
     view_.EraseTable(dc_, g_);
     GdiFlush();
   }
@@ -158,6 +302,8 @@ class ViewCheckOps : public dremo::DueCheckOps {
   CDremoView& view_;
   CDC& dc_;
   const dremo::TableGeometry& g_;
+  RemovedRows rows_;
+  int firedRow_ = -1;
 };
 
 }  // namespace

@@ -1,15 +1,17 @@
 #pragma once
-// The view: owns the day's list and draws it as a table; handles the New and
-// Start commands.
+// The view: owns the day's list and draws it as a table, which assistive
+// technology reads as a table of the same texts; handles the New and Start
+// commands.
 #include "BusinessNode.h"
 #include "DueCheck.h"
 #include "TableGeometry.h"
 #include "TaskList.h"
 #include "view/View.h"
+#include "view/ViewTable.h"
 
 class CDremoDoc;
 
-class CDremoView : public CView, public dremo::TaskList {
+class CDremoView : public CView, public dremo::TaskList, private CViewTable {
   DECLARE_DYNCREATE(CDremoView)
 
  protected:
@@ -50,10 +52,27 @@ class CDremoView : public CView, public dremo::TaskList {
   dremo::ReminderActions& Reminders();
   void SetReminders(dremo::ReminderActions* actions) { reminders = actions; }
 
+  // The table as assistive technology reads it: the four headers, one row
+  // per entry with the texts the table draws, "LIST  IS EMPTY!" when empty.
+  const CViewTable* GetAccessibleTable() const override { return this; }
+  // Tells it that the entry at row nRow is about to go, and then that it is
+  // gone (the check calls them around each removal).
+  void TaskRemoving(int nRow) { NotifyRowsRemoving(nRow, nRow); }
+  void TaskRemoved(int nRow) { NotifyRowsRemoved(nRow, nRow); }
+  // Tells it that the list was discarded.
+  void TasksDiscarded() { NotifyTableReset(); }
+
  protected:
   DECLARE_MESSAGE_MAP()
 
  private:
+  int GetColumnCount() const override;
+  CString GetColumnHeader(int nColumn) const override;
+  int GetRowCount() const override { return count; }
+  CString GetCellText(int nRow, int nColumn) const override;
+  CRect GetCellRect(int nRow, int nColumn) const override;
+  CString GetEmptyText() const override;
+
   dremo::DueCheck due;                          // remembers the previous check's reading
   dremo::ReminderActions* reminders = nullptr;  // null: the desktop's own
 };

@@ -13,6 +13,7 @@
 
 #include "doc/Document.h"
 #include "frame/Frame.h"
+#include "view/ViewTableAccessible.h"
 
 // ---------------------------------------------------------------------------
 // The view's window: the view paints it.
@@ -202,6 +203,8 @@ BOOL CView::Create(QWidget* parent, CCreateContext* pContext) {
   CREATESTRUCT cs;
   cs.style = static_cast<long>(WS_CHILD | WS_VISIBLE);
   if (!PreCreateWindow(cs)) return FALSE;
+  // Before the first window: assistive technology may ask about it at once.
+  AfxInstallViewAccessibility();
   auto* w = new Widget(this, parent);
   Attach(w);
   if (SendCreate(&cs) == -1) {
@@ -212,6 +215,11 @@ BOOL CView::Create(QWidget* parent, CCreateContext* pContext) {
   }
   if (pContext != nullptr && pContext->m_pCurrentDoc != nullptr) pContext->m_pCurrentDoc->AddView(this);
   return TRUE;
+}
+
+CView* CView::FromHandle(const QObject* object) {
+  const auto* w = dynamic_cast<const Widget*>(object);
+  return w != nullptr ? w->m_view : nullptr;
 }
 
 void CView::OnInitialUpdate() { Invalidate(TRUE); }

@@ -24,6 +24,7 @@ class CDocTemplate;
 class CFrameWnd;
 class CView;
 class CDC;
+class CViewTable;
 
 struct CCreateContext {
   CRuntimeClass* m_pNewViewClass = nullptr;
@@ -133,6 +134,13 @@ class CView : public CWnd {
 
   CFrameWnd* GetParentFrame() const { return m_pFrame; }
 
+  // The view whose window object is, or null.
+  static CView* FromHandle(const QObject* object);
+
+  // What assistive technology is told the view shows: a table, when the view
+  // draws one (null: the view is a picture with nothing to read).
+  virtual const CViewTable* GetAccessibleTable() const { return nullptr; }
+
   CDocument* m_pDocument = nullptr;
   // When set (the default), destroying the view's window deletes the view.
   BOOL m_bAutoDelete = TRUE;
@@ -140,6 +148,16 @@ class CView : public CWnd {
  protected:
   CView();
   DECLARE_MESSAGE_MAP()
+
+  // Tell assistive technology how the accessible table changed, once the
+  // change is made: rows nFirstRow to nLastRow (as numbered after an
+  // insertion, before a removal), or everything at once. Where the rows to
+  // be removed are known beforehand, NotifyRowsRemoving tells their cells'
+  // departure while they can still be read.
+  void NotifyRowsInserted(int nFirstRow, int nLastRow);
+  void NotifyRowsRemoving(int nFirstRow, int nLastRow);
+  void NotifyRowsRemoved(int nFirstRow, int nLastRow);
+  void NotifyTableReset();
 
  private:
   friend class CDC;
@@ -159,6 +177,8 @@ class CView : public CWnd {
   void KeepOutputAsImage();
   void FlushClientOutput();
   void WidgetDestroyed();
+  // nChange is a QAccessibleTableModelChangeEvent::ModelChangeType.
+  void NotifyTableChange(int nChange, int nFirstRow, int nLastRow);
 
   bool m_bRedraw = true;     // the next paint shows OnDraw alone
   bool m_bNeedsFull = true;  // the backing store does not hold the view's pixels
