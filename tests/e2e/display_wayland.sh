@@ -3,26 +3,15 @@
 # pointer (vnc_input.py), grabs with grim.
 # Sway refuses to run as root. When the tests run as root (as CI does), the
 # compositor, the program and the input client run as an unprivileged user
-# (E2E_TEST_USER, dremo-test when not set), made here when there is none.
-# Sourced by lib.sh when E2E_PLATFORM is wayland.
+# (test_user.sh: E2E_TEST_USER, dremo-test when not set), made when there is
+# none. Sourced by lib.sh when E2E_PLATFORM is wayland.
 
-E2E_PLATFORM_TOOLS="sway swaymsg grim wayvnc setpriv"
+E2E_PLATFORM_TOOLS="sway swaymsg grim wayvnc setpriv flock"
 E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-E2E_USER=${E2E_TEST_USER:-dremo-test}
+. "$E2E_LIB_DIR/test_user.sh"
 E2E_AS_USER=()
 SWAY_TREE="$E2E_LIB_DIR/sway_tree.py"
 VNC_INPUT="$E2E_LIB_DIR/vnc_input.py"
-
-# Makes the test user when there is none. Scripts that start at once may
-# both try: useradd locks the user database, and the one that finds the user
-# made meanwhile is content.
-ensure_test_user() {
-  id -u "$E2E_USER" >/dev/null 2>&1 && return 0
-  useradd --system --user-group --no-create-home --home-dir /nonexistent \
-    --shell /usr/sbin/nologin "$E2E_USER" 2>"$E2E_TMP/useradd.log" ||
-    id -u "$E2E_USER" >/dev/null 2>&1 ||
-    fail "cannot make the test user $E2E_USER: $(cat "$E2E_TMP/useradd.log")"
-}
 
 # Runs a command as the test user (as this user when not root).
 user_cmd() { "${E2E_AS_USER[@]}" "$@"; }
@@ -43,8 +32,10 @@ reachable() {
 
 # Hands the test's folder to the test user, with what has been made in it.
 give_to_user() {
-  [ "$(id -u)" -eq 0 ] && chown -R "$E2E_USER:" "$E2E_TMP"
-  return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R "$E2E_USER:" "$E2E_TMP" 2>"$E2E_TMP/chown.log" ||
+      fail "cannot hand the test's folder to $E2E_USER: $(cat "$E2E_TMP/chown.log")"
+  fi
 }
 
 wait_for_file() {  # path pattern, seconds, pid that must stay alive
@@ -61,7 +52,8 @@ wait_for_file() {  # path pattern, seconds, pid that must stay alive
 
 start_display() {
   if [ "$(id -u)" -eq 0 ]; then
-    ensure_test_user
+    local why
+    why=$(ensure_test_user) || fail "$why"
     E2E_AS_USER=(setpriv --reuid="$E2E_USER" --regid="$E2E_USER" --clear-groups --
       env PATH=/usr/local/bin:/usr/bin:/bin)
   fi

@@ -22,10 +22,26 @@ start_display() {
   export DISPLAY=":$(tr -d '[:space:]' <"$numfile")"
   xdpyinfo >/dev/null 2>&1 || fail "cannot reach the X display $DISPLAY"
   if command -v openbox >/dev/null; then
-    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-    track $!
-    sleep 0.5
+    start_openbox openbox
   fi
+}
+
+# Starts openbox with the options given after a name for its log and waits
+# until it has started: it runs its --startup command last. A window mapped
+# while it still starts (it may take seconds, rebuilding font caches) can
+# stay unmanaged and is never shown. start_openbox NAME [OPTION...]
+start_openbox() {
+  local name=$1 ready="$E2E_TMP/$1.ready" log="$E2E_TMP/$1.log"
+  shift
+  openbox --sm-disable --startup "touch '$ready'" "$@" >"$log" 2>&1 &
+  local pid=$!
+  track "$pid"
+  for _ in $(seq 1 300); do
+    [ -e "$ready" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "openbox ended while starting: $(tail -n 5 "$log")"
+    sleep 0.1
+  done
+  fail "openbox did not finish starting within 30 s: $(tail -n 5 "$log")"
 }
 
 platform_app_env() {

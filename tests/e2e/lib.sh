@@ -58,8 +58,12 @@ fail() {
 track() { E2E_PIDS="$E2E_PIDS $1"; }
 
 # The program's environment: the display's platform, and a profile and home
-# of the test's own.
+# of the test's own. Under faketime, file times stay real (NO_FAKE_STAT):
+# libfaketime shifts the times stat gives as well, so a faked program would
+# find the font caches stale and, as root, rewrite the system's with shifted
+# times that every program not faked then rebuilds, and the other way round.
 setup_app_env() {
+  export NO_FAKE_STAT=1
   export HOME="$E2E_TMP/home"
   export XDG_CONFIG_HOME="$E2E_TMP/config"
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime"

@@ -39,9 +39,8 @@ cautious_openbox() {
   sed 's|<focusNew>yes</focusNew>|<focusNew>no</focusNew>|' /etc/xdg/openbox/rc.xml >"$rc"
   grep -q '<focusNew>no</focusNew>' "$rc" || fail "cannot turn off focusNew in openbox's rc.xml"
   old=$(xprop -root _NET_SUPPORTING_WM_CHECK)
-  openbox --replace --sm-disable --config-file "$rc" >"$E2E_TMP/openbox-cautious.log" 2>&1 &
-  track $!
-  within 10 wm_changed "$old" || fail "openbox did not take over with its new settings"
+  start_openbox openbox-cautious --replace --config-file "$rc"
+  wm_changed "$old" || fail "openbox did not take over with its new settings"
 }
 wm_changed() { [ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" != "$1" ]; }
 
