@@ -1,11 +1,13 @@
 // The view's hot paths at 10, 1 000 and 100 000 entries in an 800 x 600
 // client area: one tick's check with none due (warm, and cold as a tick on a
-// busy desktop meets it), a paint of the view, and the redraw that follows a
-// removal. It runs on whatever platform QT_QPA_PLATFORM names (offscreen when
-// none); on xcb every paint and redraw waits until the X server has done it.
+// busy desktop meets it), a paint of the view, the redraw that follows a
+// removal, and a screen reader's reading of every cell of the table. It runs
+// on whatever platform QT_QPA_PLATFORM names (offscreen when none); on xcb
+// every paint and redraw waits until the X server has done it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -138,6 +140,27 @@ void BM_RedrawAfterRemoval(benchmark::State& state) {
   CountRepaints(state, before);
 }
 
+// Every cell's text read row by row through the view's accessible table, as
+// a screen reader that lists the table's children reads them.
+void BM_ReadAllCells(benchmark::State& state) {
+  Fill(static_cast<int>(state.range(0)));
+  pview->TasksDiscarded();  // as the program tells the table of a discard
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(pview->GetSafeHwnd());
+  QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
+  if (cells == nullptr || cells->rowCount() != state.range(0)) {
+    state.SkipWithError("the view offers no accessible table of the list");
+    return;
+  }
+  for (auto _ : state) {
+    qsizetype characters = 0;
+    for (int r = 0; r < cells->rowCount(); ++r) {
+      for (int c = 0; c < cells->columnCount(); ++c) characters += cells->cellAt(r, c)->text(QAccessible::Name).size();
+    }
+    benchmark::DoNotOptimize(characters);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * cells->columnCount());
+}
+
 BENCHMARK(BM_CheckNoneDue)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckNoneDueCold)
     ->Arg(10)
@@ -198,6 +221,8 @@ BENCHMARK(BM_RedrawAgainstPaint)
     ->UseManualTime()
     ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadAllCells)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllCells)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -46,6 +46,38 @@ CDremoView::CDremoView() {
 
 CDremoView::~CDremoView() { DiscardTasks(); }
 
+void CDremoView::AddTask(const std::string& bus, const std::string& way, const std::string& chour,
+                         const std::string& app, const std::string& cminute) {
+  ForgetReadPlace();
+  TaskList::AddTask(bus, way, chour, app, cminute);
+}
+
+dremo::BusinessNode* CDremoView::RemoveTask(dremo::BusinessNode* prev, dremo::BusinessNode* entry) {
+  ForgetReadPlace();
+  return TaskList::RemoveTask(prev, entry);
+}
+
+void CDremoView::DiscardTasks() noexcept {
+  ForgetReadPlace();
+  TaskList::DiscardTasks();
+}
+
+// The removing notice reads the row's cells; the entry goes right after it.
+void CDremoView::TaskRemoving(int nRow) {
+  NotifyRowsRemoving(nRow, nRow);
+  ForgetReadPlace();
+}
+
+void CDremoView::TaskRemoved(int nRow) {
+  ForgetReadPlace();
+  NotifyRowsRemoved(nRow, nRow);
+}
+
+void CDremoView::TasksDiscarded() {
+  ForgetReadPlace();
+  NotifyTableReset();
+}
+
 BOOL CDremoView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
 
 void CDremoView::AssertValid() const { CView::AssertValid(); }
@@ -147,10 +179,23 @@ CString CDremoView::GetColumnHeader(int nColumn) const {
   return FromUtf8(LayoutFor(GetTableGeometry()).headers[nColumn].text);
 }
 
+const dremo::BusinessNode* CDremoView::EntryAt(int nRow) const {
+  if (nRow < 0 || nRow >= count) return nullptr;
+  const bool placeHolds = readPlace.entry != nullptr && readPlace.head == beg && readPlace.count == count &&
+                          readPlace.row <= nRow;
+  int row = placeHolds ? readPlace.row : 0;
+  const dremo::BusinessNode* e = placeHolds ? readPlace.entry : beg;
+  for (; row < nRow && e != nullptr; ++row) e = e->next;
+  if (e == nullptr) {
+    ForgetReadPlace();
+    return nullptr;
+  }
+  readPlace = ReadPlace{row, e, beg, count};
+  return e;
+}
+
 CString CDremoView::GetCellText(int nRow, int nColumn) const {
-  if (nRow < 0 || nRow >= count) return CString();
-  const dremo::BusinessNode* e = beg;
-  for (int k = 0; k < nRow && e != nullptr; ++k) e = e->next;
+  const dremo::BusinessNode* e = EntryAt(nRow);
   if (e == nullptr) return CString();
   switch (nColumn) {
     case 0:

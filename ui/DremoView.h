@@ -22,6 +22,13 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
 
   CDremoDoc* GetDocument();
 
+  // The list's three changes, as the list makes them, each also forgetting
+  // where the last read of a cell stood (the entry it remembers may go).
+  void AddTask(const std::string& bus, const std::string& way, const std::string& chour, const std::string& app,
+               const std::string& cminute);
+  dremo::BusinessNode* RemoveTask(dremo::BusinessNode* prev, dremo::BusinessNode* entry);
+  void DiscardTasks() noexcept;
+
   void OnDraw(CDC* pDC) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void AssertValid() const override;
@@ -56,11 +63,13 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
   // per entry with the texts the table draws, "LIST  IS EMPTY!" when empty.
   const CViewTable* GetAccessibleTable() const override { return this; }
   // Tells it that the entry at row nRow is about to go, and then that it is
-  // gone (the check calls them around each removal).
-  void TaskRemoving(int nRow) { NotifyRowsRemoving(nRow, nRow); }
-  void TaskRemoved(int nRow) { NotifyRowsRemoved(nRow, nRow); }
+  // gone (the check calls them around each removal). The check changes the
+  // list as a TaskList, past the three above: these forget the read's place
+  // too.
+  void TaskRemoving(int nRow);
+  void TaskRemoved(int nRow);
   // Tells it that the list was discarded.
-  void TasksDiscarded() { NotifyTableReset(); }
+  void TasksDiscarded();
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -72,6 +81,22 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
   CString GetCellText(int nRow, int nColumn) const override;
   CRect GetCellRect(int nRow, int nColumn) const override;
   CString GetEmptyText() const override;
+
+  // The entry at row nRow, or null. A screen reader reads the cells row by
+  // row: the walk starts at the row last reached when it is not below it, so
+  // reading every cell costs one walk of the list.
+  const dremo::BusinessNode* EntryAt(int nRow) const;
+  void ForgetReadPlace() const { readPlace = ReadPlace(); }
+
+  // Where EntryAt last stood, and the list it stood in (an entry is never
+  // trusted once the list's head or length differ).
+  struct ReadPlace {
+    int row = -1;
+    const dremo::BusinessNode* entry = nullptr;
+    const dremo::BusinessNode* head = nullptr;
+    int32_t count = 0;
+  };
+  mutable ReadPlace readPlace;
 
   dremo::DueCheck due;                          // remembers the previous check's reading
   dremo::ReminderActions* reminders = nullptr;  // null: the desktop's own

@@ -17,6 +17,14 @@ atspi_bus.sh), as the program's user. Options before the sub-command:
       the child's name where it can still be read; the table's name
       changed), prints "listening" once the program sends to it, then each
       event as it comes, and ends after N of them.
+  window NAME
+      The program's window (dialog, alert or frame) named NAME, waited for:
+      its role, name and description, then each control in it (the
+      calendar's own parts left out), with role, name and what labels it.
+  names
+      The main window's menu items, toolbar buttons and status bar panes,
+      each with its role, name and key binding; fails on a name that is
+      empty or carries a shortcut's text (a tab, "Ctrl+").
   tree
       Every accessible of the program, indented, with its role and name (for
       looking at, not for checking).
@@ -194,6 +202,103 @@ def table_events_command(parser):
         timer.cancel()
         if len(seen) < args.count:
             raise Failure(f"{len(seen)} table events in {args.timeout} s, not {args.count}")
+
+    return run
+
+
+def quoted(acc):
+    return f"{acc.getRoleName()} '{acc.name}'"
+
+
+def labels_of(acc):
+    """The accessibles acc is labelled by, as a screen reader finds them."""
+    found = []
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            found += [relation.getTarget(i) for i in range(relation.getNTargets())]
+    return found
+
+
+def find_window(app, name):
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and window.name == name:
+            return window
+    raise Failure(f"the program has no window named '{name}'")
+
+
+@command("window", "a window's role, description, controls and their labels")
+def window_command(parser):
+    parser.add_argument("name", help="the window's name (its title)")
+
+    def run(args):
+        def read():
+            window = find_window(the_app(args), args.name)
+            lines = [f"window: {quoted(window)} description: '{window.description}'"]
+            for i in range(window.childCount):
+                control = window.getChildAtIndex(i)
+                if control is None:
+                    continue
+                labels = "".join(f" labelled by {quoted(label)}" for label in labels_of(control))
+                lines.append(quoted(control) + labels)
+            # A window is read once its controls are there.
+            return lines if len(lines) > 1 else None
+
+        print("\n".join(wait_for(read, args.timeout)))
+
+    return run
+
+
+def shown(acc):
+    return acc.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def key_binding(acc):
+    try:
+        return acc.queryAction().getKeyBinding(0)
+    except (NotImplementedError, Exception):
+        return ""
+
+
+@command("names", "the names of the main window's menu items, toolbar buttons and panes")
+def names_command(parser):
+    parser.add_argument("--title", default="Untitled - dremo", help="the main window's title")
+    parser.add_argument("--pane", action="append", default=[], help="wait until a status bar pane has this name")
+
+    def run(args):
+        parts = {
+            "menu": (pyatspi.ROLE_MENU_BAR, (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU)),
+            "toolbar": (pyatspi.ROLE_TOOL_BAR, (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON,
+                                                pyatspi.ROLE_CHECK_BOX)),
+            "status bar": (pyatspi.ROLE_STATUS_BAR, (pyatspi.ROLE_LABEL,)),
+        }
+
+        def read():
+            frame = find_window(the_app(args), args.title)
+            lines, wrong, panes = [], [], []
+            for part, (container_role, roles) in parts.items():
+                container = find(frame, role=container_role)
+                if container is None:
+                    raise Failure(f"the main window has no {part}")
+                for acc, depth in walk(container):
+                    # A hidden toolbar button (the overflow's) is not offered
+                    # to the user.
+                    if depth == 0 or acc.getRole() not in roles or (part == "toolbar" and not shown(acc)):
+                        continue
+                    name = acc.name
+                    lines.append(f"{part}: {quoted(acc)} key: '{key_binding(acc)}'")
+                    if part == "status bar":
+                        panes.append(name)
+                    elif not name.strip() or "\t" in name or "Ctrl+" in name:
+                        wrong.append(f"{part}: {quoted(acc)}")
+            if wrong:
+                raise Failure("names a screen reader cannot read right: " + "; ".join(wrong))
+            missing = [p for p in args.pane if p not in panes]
+            if missing:
+                raise Failure(f"no status bar pane named {missing}, only {panes}")
+            return lines
+
+        print("\n".join(wait_for(read, args.timeout)))
 
     return run
 

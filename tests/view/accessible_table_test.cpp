@@ -114,6 +114,18 @@ QList<QStringList> Rows() {
   return rows;
 }
 
+// The same rows read from the last up.
+QList<QStringList> RowsFromTheLast() {
+  QAccessibleTableInterface* t = Table()->tableInterface();
+  QList<QStringList> rows;
+  for (int r = t->rowCount() - 1; r >= 0; --r) {
+    QStringList cells;
+    for (int c = t->columnCount() - 1; c >= 0; --c) cells.prepend(t->cellAt(r, c)->text(QAccessible::Name));
+    rows.prepend(cells);
+  }
+  return rows;
+}
+
 // The column headers as the table's first children, with their role.
 QStringList HeaderChildren() {
   QStringList out;
@@ -159,6 +171,55 @@ class AccessibleTableTest : public QObject {
   void Add(const char* bus, const char* way, const char* hour, const char* minute) {
     View()->AddTask(bus, way, hour, "", minute);
   }
+  // The changes of the list after which the cells are read again: by the
+  // check, by New, and by the list's own calls.
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    QList<QStringList> want;
+  };
+  std::vector<Change> Changes() {
+    const QStringList a{"A", "Message", "11", "30"}, b{"B", "Sound", "12", "30"}, c{"C", "Application", "10", "30"},
+        d{"D", "Sound", "9", "5"};
+    const auto addD = [this] { Add("D", "2", "9", "5"); };
+    return {
+        {"the check removes the row read last",
+         [this] {
+           m_now = At(10, 30, 1);
+           Tick();
+         },
+         {a, b}},
+        {"the check removes every row, then an entry",
+         [this, addD] {
+           m_now = At(12, 30, 1);
+           Tick();
+           addD();
+         },
+         {d}},
+        {"the check's midnight discard, then an entry",
+         [this, addD] {
+           m_now = At(0, 0, 1, QDate(2026, 12, 23));
+           Tick();
+           addD();
+         },
+         {d}},
+        {"New after midnight",
+         [this] {
+           m_now = At(0, 0, 1, QDate(2026, 12, 23));
+           New("D", IDC_RADIO2, "9", "5");
+         },
+         {d}},
+        {"an entry at the front", addD, {d, a, b, c}},
+        {"the list's removal of the first entry", [] { View()->RemoveTask(nullptr, View()->beg); }, {b, c}},
+        {"the list's discard, then as many entries",
+         [addD] {
+           View()->DiscardTasks();
+           for (int i = 0; i < 3; ++i) addD();
+         },
+         {d, d, d}},
+    };
+  }
+
   // The events since the last call, when Qt raises them here.
   void CheckEvents(const QStringList& want) {
     const QStringList seen = Events();
@@ -184,6 +245,8 @@ class AccessibleTableTest : public QObject {
     QVERIFY(Start());
     QVERIFY(QTest::qWaitForWindowExposed(Window()));
     QVERIFY(SetViewSize(801, 603));
+    // A test's callback may hold its own locals: none outlives it.
+    m_reminders.onEvent = [] {};
     View()->SetReminders(&m_reminders);
     Events();
   }
@@ -317,6 +380,35 @@ class AccessibleTableTest : public QObject {
     QCOMPARE(Table()->tableInterface()->rowCount(), 0);
     QCOMPARE(Table()->text(QAccessible::Name), kEmpty);
     QCOMPARE(HeaderChildren(), kHeaders);
+  }
+
+  // Reading a row walks on from the row read before it: after each change of
+  // the list the rows read are the list's, forwards and backwards.
+  void readsTheListAfterEachChange_data() {
+    QTest::addColumn<int>("change");
+    QTest::addColumn<int>("readLast");  // the row read before the change
+    const std::vector<Change> changes = Changes();
+    for (int i = 0; i < static_cast<int>(changes.size()); ++i) {
+      for (int row : {0, 2}) QTest::addRow("%s, row %d read before", changes[i].name, row) << i << row;
+    }
+  }
+  void readsTheListAfterEachChange() {
+    QFETCH(int, change);
+    QFETCH(int, readLast);
+    Add("A", "1", "11", "30");
+    Add("B", "2", "12", "30");
+    Add("C", "3", "10", "30");
+    View()->OnFileStart();
+    Tick();  // the first reading: nothing due
+    QCOMPARE(Rows().size(), 3);
+    QCOMPARE(Table()->tableInterface()->cellAt(readLast, 0)->text(QAccessible::Name), QString("ABC").mid(readLast, 1));
+    const Change c = Changes()[change];
+    c.make();
+    // From the last row first: a read at or below the row read before the
+    // change is where a remembered place would be used.
+    QCOMPARE(RowsFromTheLast(), c.want);
+    QCOMPARE(Rows(), c.want);
+    QCOMPARE(Table()->tableInterface()->cellAt(static_cast<int>(c.want.size()), 0), nullptr);
   }
 
   void tellsTheDiscard_data() {
