@@ -64,12 +64,12 @@ std::optional<Answer> AskWithin(Answer (*ask)(const QByteArray&), const QByteArr
 // The platforms Qt tries, in its order: -platform, else QT_QPA_PLATFORM,
 // else Wayland first in a Wayland session, then X.
 QStringList PlatformsTried(const QString& platformOption) {
-  QString spec = platformOption;
-  if (spec.isEmpty()) spec = qEnvironmentVariable("QT_QPA_PLATFORM");
-  if (spec.isEmpty())
-    spec = qgetenv("XDG_SESSION_TYPE") == "wayland" ? QStringLiteral("wayland;xcb") : QStringLiteral("xcb");
+  QString platforms = platformOption;
+  if (platforms.isEmpty()) platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+  if (platforms.isEmpty())
+    platforms = qgetenv("XDG_SESSION_TYPE") == "wayland" ? QStringLiteral("wayland;xcb") : QStringLiteral("xcb");
   QStringList names;
-  for (const QString& entry : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+  for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts))
     names.append(entry.section(QLatin1Char(':'), 0, 0).trimmed());
   return names;
 }

@@ -41,9 +41,11 @@ class AlertTextAccessible final : public QAccessibleWidget {
   }
 };
 
+}  // namespace
+
 // Called with each class name up the object's hierarchy; the window has no
 // meta-object of its own, so it comes as "QDialog".
-QAccessibleInterface* DialogAccessibleFactory(const QString& className, QObject* object) {
+QAccessibleInterface* MakeDialogWindowAccessible(const QString& className, QObject* object) {
   if (className == QLatin1String("QDialog")) {
     auto* window = dynamic_cast<DialogWindow*>(object);
     return window != nullptr ? new DialogWindowAccessible(window) : nullptr;
@@ -53,16 +55,6 @@ QAccessibleInterface* DialogAccessibleFactory(const QString& className, QObject*
     return IsAlert(label->parentWidget()) ? new AlertTextAccessible(label) : nullptr;
   }
   return nullptr;
-}
-
-}  // namespace
-
-void InstallDialogWindowAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(DialogAccessibleFactory);
-    return true;
-  }();
-  Q_UNUSED(installed);
 }
 
 void AnnounceAsAlert(QDialog* dialog) {

@@ -5,9 +5,10 @@
 
 class QDialog;
 
-// Makes Qt ask the dialogs' windows for their role. Called once per window
-// before it can be seen; installs the interface factory the first time.
-void InstallDialogWindowAccessibility();
+// The accessible interface of a dialog's window (its role, asked each time)
+// and of an alert's static texts; null for any other object. A factory for
+// QAccessible::installFactory.
+QAccessibleInterface* MakeDialogWindowAccessible(const QString& className, QObject* object);
 
 // Makes a running dialog an alert, with its static texts, in template
 // order, as the description: screen readers read an alert out whole as it

@@ -191,7 +191,6 @@ void CDialog::CreateDialogWindow(const res::DialogTemplate& tpl) {
 // Tab order: the tab stops, and every radio button where the template lists
 // it (its group lets Tab stop at one of them).
 std::vector<QWidget*> CDialog::CreateControls(const res::DialogTemplate& tpl) {
-  InstallDialogAccessibility();
   DialogBuild build{this, m_impl->window, m_impl->baseUnits, m_nIDTemplate, nullptr, {}};
   std::vector<QWidget*> tabStops;
   for (const res::DialogItem& item : tpl.items) {

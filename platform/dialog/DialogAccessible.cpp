@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "dialog/AlertAccessible.h"
 #include "dialog/DialogControls.h"
 #include "dialog/DialogWindow.h"
 #include "dialog/GroupBoxFrame.h"
@@ -95,6 +96,7 @@ QAccessibleInterface* DialogControlAccessible(const QString&, QObject* object) {
 
 void InstallDialogAccessibility() {
   static const bool installed = [] {
+    QAccessible::installFactory(MakeDialogWindowAccessible);
     QAccessible::installFactory(DialogControlAccessible);
     return true;
   }();

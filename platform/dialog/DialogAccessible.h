@@ -6,8 +6,8 @@
 // the title of the box it sits in as its name.
 class QWidget;
 
-// Installs the accessible interfaces of the dialogs' group boxes and radio
-// buttons; once per process, before the first dialog is built.
+// Installs the accessible interfaces of the dialogs' windows, group boxes and
+// radio buttons; once per process, before the first dialog window is made.
 void InstallDialogAccessibility();
 
 // Names control after the titled group box around it when it has neither a

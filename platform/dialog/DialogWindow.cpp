@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "dialog/Dialog.h"
-#include "dialog/AlertAccessible.h"
+#include "dialog/DialogAccessible.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ bool IsPlainEnter(const QKeyEvent* e) {
 
 DialogWindow::DialogWindow(CDialog* owner, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_owner(owner) {
-  InstallDialogWindowAccessibility();
+  InstallDialogAccessibility();
 }
 
 void DialogWindow::reject() {
