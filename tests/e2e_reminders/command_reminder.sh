@@ -14,9 +14,7 @@ setup_app_env
 export TZ=UTC
 log="$E2E_TMP/fired.log"
 
-start_faked "2026-12-22 10:29:20" 2
-main=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo'"
-focus_window "$main"
+start_faked_main "2026-12-22 10:29:20" 2
 
 add_entry "$main" 'write the log' 10 30 application "sh -c \"echo fired >> $log\""
 add_entry "$main" 'stays' 11 0 sound

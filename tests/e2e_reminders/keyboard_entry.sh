@@ -13,9 +13,7 @@ start_display
 setup_app_env
 export TZ=UTC
 
-start_faked "2026-12-22 10:29:38"
-main=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo'"
-focus_window "$main"
+start_faked_main "2026-12-22 10:29:38"
 
 key ctrl+n
 dlg=$(wait_window '^BUSINESS$' 10) || fail "Ctrl+N opened no 'BUSINESS' dialog"

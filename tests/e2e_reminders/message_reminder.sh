@@ -13,9 +13,7 @@ start_display
 setup_app_env
 export TZ=UTC
 
-start_faked "2026-12-22 10:29:42"
-main=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo'"
-focus_window "$main"
+start_faked_main "2026-12-22 10:29:42"
 
 add_entry "$main" 'call Anna' 10 30 message
 sleep 0.3

@@ -29,6 +29,13 @@ start_faked() {
   track "$DREMO_PID"
 }
 
+# start_faked, then waits for the main window and focuses it: sets main.
+start_faked_main() {
+  start_faked "$@"
+  main=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo'"
+  focus_window "$main"
+}
+
 # The program's faked time, in seconds since the epoch.
 faked_now() {
   python3 -c "import sys,time; f,r,s=map(float,sys.argv[1:]); print(int(f+(time.time()-r)*s))" \
