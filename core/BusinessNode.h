@@ -22,6 +22,7 @@ class BusinessNode {
   int32_t hour = 0;     // ToInt(chour)
   int32_t minute = 0;   // ToInt(cminute)
   int32_t iway = 0;     // ToInt(way); never read
+  Reminder reminder = Reminder::kNone;  // ReminderOf(way)
   BusinessNode* next = nullptr;
 };
 

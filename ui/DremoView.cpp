@@ -263,7 +263,7 @@ dremo::ReminderActions& CDremoView::Reminders() {
 
 void CDremoView::FireTask(const dremo::BusinessNode& entry) {
   dremo::ReminderActions& actions = Reminders();
-  switch (dremo::ReminderOf(entry.way)) {
+  switch (entry.reminder) {
     case dremo::Reminder::kMessage:
       actions.ShowMessage();
       break;

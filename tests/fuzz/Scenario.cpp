@@ -111,7 +111,7 @@ class RecordingView : public test::CheckRecorder {
   }
   // The reminder the entry's way chooses, as the view performs it.
   void Perform(const BusinessNode& entry) {
-    switch (ReminderOf(entry.way)) {
+    switch (entry.reminder) {
       case Reminder::kMessage:
         events_.push_back("message");
         break;
