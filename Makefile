@@ -21,7 +21,7 @@ deps-run:
 
 # Everything: the program, its tests and the benchmarks.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMO_BUILD_TESTS=ON -DDREMO_BUILD_BENCH=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DDREMO_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program. A build folder made here leaves the tests and the benchmarks
@@ -29,8 +29,8 @@ build: deps
 # has made keeps them.
 build-run: deps-run
 	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
-	  echo cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMO_BUILD_TESTS=OFF -DDREMO_BUILD_BENCH=OFF; \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMO_BUILD_TESTS=OFF -DDREMO_BUILD_BENCH=OFF; \
+	  echo cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DDREMO_BUILD_BENCH=OFF; \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DDREMO_BUILD_BENCH=OFF; \
 	else \
 	  echo cmake -S . -B $(BUILD); \
 	  cmake -S . -B $(BUILD); \
