@@ -36,6 +36,9 @@
 #   dist      the dist target's tarball: its name, its folder, the files of
 #             the last commit and nothing else (skipped without a git work
 #             tree)
+#
+# A check whose tools are not installed is skipped (status 77), saying which;
+# install still makes the install that the other checks read.
 set -euo pipefail
 
 check=$1
@@ -61,8 +64,29 @@ finish() {
     echo "$check: $failures failure(s)" >&2
     exit 1
   fi
+  if [ -n "$missing" ]; then
+    echo "SKIP: $check needs$missing, not installed" >&2
+    exit 77
+  fi
   echo "$check: all checks passed"
 }
+
+# The tools of each check beyond the build's own, those not installed in $missing.
+check_tools() {
+  case "$1" in
+    install) echo file identify convert compare ;;
+    validate) echo desktop-file-validate appstreamcli ;;
+    manpage) echo man col ;;
+    docs) echo gzip od dpkg-parsechangelog ;;
+    deb) echo cpack dpkg dpkg-deb dpkg-query file ;;
+    lintian) echo cpack dpkg-deb lintian ;;
+    dist) echo git tar gzip ;;
+  esac
+}
+missing=""
+for tool in $(check_tools "$check"); do
+  command -v "$tool" >/dev/null || missing="$missing $tool"
+done
 
 root_cpack=$work/root-cpack
 
@@ -156,6 +180,7 @@ check_install() {
     local page=$dest$prefix/share/man/man1/dremo.1
     [ ! -f "$page" ] || [ "$(od -An -tx1 -N2 "$page" | tr -d ' ')" != 1f8b ] ||
       fail "$prefix/share/man/man1/dremo.1 is compressed"
+    [ -z "$missing" ] || continue
     local size source_size factor png index expected differ
     # theme size, the icon's image it is made from, enlargement
     while read -r size source_size factor; do
@@ -565,6 +590,7 @@ check_dist() {
 }
 
 mkdir -p "$work"
+[ -z "$missing" ] || [ "$check" = install ] || finish
 case "$check" in
   install) check_install ;;
   validate) check_validate ;;
