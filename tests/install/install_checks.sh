@@ -123,15 +123,25 @@ keep_manifest() {
   saved_manifest=$work/user-install_manifest.txt
   rm -f "$saved_manifest"
   [ ! -e "$manifest" ] || cp -p "$manifest" "$saved_manifest"
-  trap restore_manifest EXIT
+  manifest_kept=1
 }
 
+manifest_kept=0
 restore_manifest() {
+  [ "$manifest_kept" -eq 1 ] || return 0
   if [ -e "$saved_manifest" ]; then
     mv -f "$saved_manifest" "$manifest"
   else
     rm -f "$manifest"
   fi
+}
+
+# The tools' temporary files (lintian leaves some behind) go to a folder of
+# the check's own, removed at the end.
+check_tmp=$work/tmp-$check
+on_exit() {
+  restore_manifest
+  rm -rf "$check_tmp"
 }
 
 # Every file and link below DIR, relative to DIR, sorted.
@@ -590,6 +600,10 @@ check_dist() {
 }
 
 mkdir -p "$work"
+rm -rf "$check_tmp"
+mkdir -p "$check_tmp"
+export TMPDIR=$check_tmp
+trap on_exit EXIT
 [ -z "$missing" ] || [ "$check" = install ] || finish
 case "$check" in
   install) check_install ;;
