@@ -47,10 +47,16 @@ CDremoView::CDremoView() {
 // terminal or in the session's journal. Nobody is told of the rows' end: the
 // table goes with the view.
 CDremoView::~CDremoView() {
-  const std::string line = UnperformedLine(count);
-  if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+  TellUnperformed(count);
   ForgetReadPlace();
   TaskList::DiscardTasks();
+}
+
+void TellUnperformed(int count) {
+  const std::string line = UnperformedLine(count);
+  if (line.empty()) return;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
 }
 
 std::string UnperformedLine(int count) {
