@@ -26,10 +26,8 @@ BOOL CDremoApp::InitInstance() {
   SetRegistryKey(QStringLiteral("Local AppWizard-Generated Applications"));
   LoadStdProfileSettings(4);
 
-  CSingleDocTemplate* pDocTemplate;
-  pDocTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDremoDoc), RUNTIME_CLASS(CMainFrame),
-                                        RUNTIME_CLASS(CDremoView));
-  AddDocTemplate(pDocTemplate);
+  AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CDremoDoc),
+                                                      RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CDremoView)));
 
   CCommandLineInfo cmdInfo;
   ParseCommandLine(cmdInfo);

@@ -45,13 +45,12 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_impl(new Impl) {}
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_impl(std::make_unique<Impl>()) {}
 
 CDialog::~CDialog() {
   // Should the object go while its window still exists, the window must not
   // call back into it.
   if (m_impl->window) m_impl->window->Detach();
-  delete m_impl;
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -9,18 +9,26 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace {
 
+// Owners of fontconfig's objects, each freed with its own function.
+template <typename T, void (*Destroy)(T*)>
+struct FcDeleter {
+  void operator()(T* object) const { Destroy(object); }
+};
+using FcPatternPtr = std::unique_ptr<FcPattern, FcDeleter<FcPattern, FcPatternDestroy>>;
+using FcObjectSetPtr = std::unique_ptr<FcObjectSet, FcDeleter<FcObjectSet, FcObjectSetDestroy>>;
+using FcFontSetPtr = std::unique_ptr<FcFontSet, FcDeleter<FcFontSet, FcFontSetDestroy>>;
+
 bool IsInstalledFamily(const FcChar8* family) {
-  FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, static_cast<char*>(nullptr));
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
-  FcFontSet* fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
-  const bool installed = fonts != nullptr && fonts->nfont > 0;
-  if (fonts) FcFontSetDestroy(fonts);
-  if (objects) FcObjectSetDestroy(objects);
-  if (pattern) FcPatternDestroy(pattern);
-  return installed;
+  const FcPatternPtr pattern(
+      FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, static_cast<char*>(nullptr)));
+  const FcObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr)));
+  if (pattern == nullptr || objects == nullptr) return false;
+  const FcFontSetPtr fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+  return fonts != nullptr && fonts->nfont > 0;
 }
 
 // The first installed family in the order fontconfig's configuration lists
@@ -30,22 +38,17 @@ bool IsInstalledFamily(const FcChar8* family) {
 // that covers them (a CJK face, which some configurations also bind strongly
 // under Chinese) above the weakly bound alias faces.
 QString PreferredInstalledFace(const QString& faceName) {
-  FcPattern* pattern = FcPatternCreate();
+  const FcPatternPtr pattern(FcPatternCreate());
   if (pattern == nullptr) return faceName;
   const QByteArray family = faceName.toUtf8();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  QString resolved = faceName;
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+  FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("en"));
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
   FcChar8* name = nullptr;
-  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-    if (IsInstalledFamily(name)) {
-      resolved = QString::fromUtf8(reinterpret_cast<const char*>(name));
-      break;
-    }
+  for (int i = 0; FcPatternGetString(pattern.get(), FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (IsInstalledFamily(name)) return QString::fromUtf8(reinterpret_cast<const char*>(name));
   }
-  FcPatternDestroy(pattern);
-  return resolved;
+  return faceName;
 }
 
 }  // namespace
