@@ -7,7 +7,6 @@
 #include "base/Afx.h"
 #include "base/AfxRes.h"
 #include "dialog/DataExchange.h"
-#include "dialog/DialogUnits.h"
 
 class QDialog;
 

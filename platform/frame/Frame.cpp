@@ -11,11 +11,16 @@
 #include <algorithm>
 #include <memory>
 
-#include "doc/Document.h"
 #include "app/WinApp.h"
+#include "base/AfxRes.h"
+#include "doc/Document.h"
 #include "frame/CommandActions.h"
+#include "frame/ControlBar.h"
 #include "frame/FrameWindow.h"
+#include "frame/StatusBar.h"
+#include "frame/ToolBar.h"
 #include "res/Resources.h"
+#include "view/View.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
