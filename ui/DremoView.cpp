@@ -282,7 +282,7 @@ class DesktopReminders : public dremo::ReminderActions {
     MessageBeep(MB_OK);
   }
   void RunCommandLine(const std::string& commandLine) override {
-    WinExec(QString::fromStdString(commandLine), SW_SHOWNORMAL);
+    WinExecInTurn(QString::fromStdString(commandLine), SW_SHOWNORMAL);
   }
 };
 
