@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <limits>
 
 #include "base/AfxRes.h"
@@ -44,7 +45,20 @@ CDremoView::CDremoView() {
   adding = 0;
 }
 
-CDremoView::~CDremoView() { DiscardTasks(); }
+// The view goes when the program ends, and the list with it, as the design
+// has it: a user who quits with reminders still to come learns so, on the
+// terminal or in the session's journal.
+CDremoView::~CDremoView() {
+  const std::string line = UnperformedLine(count);
+  if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+  DiscardTasks();
+}
+
+std::string UnperformedLine(int count) {
+  if (count <= 0) return {};
+  const std::string what = count == 1 ? "1 reminder was" : std::to_string(count) + " reminders were";
+  return "dremo: " + what + " not performed: the list lives only while dremo runs";
+}
 
 void CDremoView::AddTask(const std::string& bus, const std::string& way, const std::string& chour,
                          const std::string& app, const std::string& cminute) {

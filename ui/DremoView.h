@@ -102,6 +102,10 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
   dremo::ReminderActions* reminders = nullptr;  // null: the desktop's own
 };
 
+// The line that tells of count entries never performed, empty when there
+// are none: the view says it as it goes with its list.
+std::string UnperformedLine(int count);
+
 // The reminder timer's callback: runs CheckTasks on pview unless the
 // new-task dialog is open or a check is already running.
 void TimerProc(HWND hWnd, UINT nMsg, UINT_PTR nIDEvent, DWORD dwTime);

@@ -27,6 +27,9 @@
 #             program
 #   lintian   builds the Debian package below WORK and fails on any error or
 #             warning of lintian's; its informational tags are shown
+#
+# A check whose tools are not installed is skipped (status 77), saying which;
+# install still makes the install that the other checks read.
 set -euo pipefail
 
 check=$1
@@ -51,8 +54,28 @@ finish() {
     echo "$check: $failures failure(s)" >&2
     exit 1
   fi
+  if [ -n "$missing" ]; then
+    echo "SKIP: $check needs$missing, not installed" >&2
+    exit 77
+  fi
   echo "$check: all checks passed"
 }
+
+# The tools of each check beyond the build's own, those not installed in $missing.
+check_tools() {
+  case "$1" in
+    install) echo file identify convert compare ;;
+    validate) echo desktop-file-validate appstreamcli ;;
+    manpage) echo man col ;;
+    docs) echo gzip od dpkg-parsechangelog ;;
+    deb) echo cpack dpkg dpkg-deb dpkg-query file ;;
+    lintian) echo cpack dpkg-deb lintian ;;
+  esac
+}
+missing=""
+for tool in $(check_tools "$check"); do
+  command -v "$tool" >/dev/null || missing="$missing $tool"
+done
 
 # The files of an install below PREFIX, relative to the prefix.
 expected_files() {
@@ -113,6 +136,7 @@ check_install() {
     outside=$(cd "$dest" && find . \( -type f -o -type l \) -printf '/%P\n' | grep -v "^$prefix/" || true)
     [ -z "$outside" ] || fail "files installed outside the prefix $prefix: $outside"
     [ -x "$dest$prefix/bin/dremo" ] || fail "$prefix/bin/dremo is not executable"
+    [ -z "$missing" ] || continue
     local size source_size factor png index expected differ
     # theme size, the icon's image it is made from, enlargement
     while read -r size source_size factor; do
@@ -422,6 +446,7 @@ EOF
 }
 
 mkdir -p "$work"
+[ -z "$missing" ] || [ "$check" = install ] || finish
 case "$check" in
   install) check_install ;;
   validate) check_validate ;;
