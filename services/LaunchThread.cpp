@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -24,6 +25,16 @@ constexpr int kPollMs = 100;
 constexpr size_t kReapEvery = 64;
 
 thread_local bool onLaunchThread = false;
+
+// The descriptor moved above the standard streams: with one of those closed,
+// it would take that number, a program would be given it as its output, and
+// the stream's owner could put something else in its place.
+int AboveStandardStreams(int fd) {
+  if (fd < 0 || fd > 2) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  ::close(fd);
+  return moved;
+}
 
 }  // namespace
 
@@ -84,7 +95,7 @@ LaunchThread::~LaunchThread() {
 // launches to the caller's thread (see Run).
 void LaunchThread::StartLocked() {
   if (thread_.joinable() || wake_ == -2) return;
-  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  wake_ = AboveStandardStreams(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   if (wake_ < 0) {
     wake_ = -2;
     return;
@@ -165,7 +176,7 @@ void LaunchThread::Adopt(pid_t child) {
   int pidfd = -1;
   if (pidfds_ < kMaxPidfds) {
     // glibc's wrapper lacks C linkage in its header; every pidfd is close-on-exec.
-    pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    pidfd = AboveStandardStreams(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
     if (pidfd >= 0) ++pidfds_;
   }
   watched_.push_back(Child{child, pidfd});
