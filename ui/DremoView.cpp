@@ -49,9 +49,15 @@ CDremoView::CDremoView() {
 // has it: a user who quits with reminders still to come learns so, on the
 // terminal or in the session's journal.
 CDremoView::~CDremoView() {
-  const std::string line = UnperformedLine(count);
-  if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+  TellUnperformed(count);
   DiscardTasks();
+}
+
+void TellUnperformed(int count) {
+  const std::string line = UnperformedLine(count);
+  if (line.empty()) return;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
 }
 
 std::string UnperformedLine(int count) {

@@ -105,6 +105,8 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
 // The line that tells of count entries never performed, empty when there
 // are none: the view says it as it goes with its list.
 std::string UnperformedLine(int count);
+// Writes that line to standard error, when there is one.
+void TellUnperformed(int count);
 
 // The reminder timer's callback: runs CheckTasks on pview unless the
 // new-task dialog is open or a check is already running.

@@ -23,6 +23,7 @@
 
 #include "app/CommandLineInfo.h"
 #include "app/DisplayProbe.h"
+#include "app/PlatformPreference.h"
 #include "app/FileName.h"
 #include "app/StartupMessages.h"
 #include "app/WinApp.h"
@@ -178,12 +179,17 @@ int AfxWinMain(int argc, char* argv[]) {
   if (commandLine.exitNow) return *commandLine.exitNow;
 
   std::optional<CStartupMessages> startup(std::in_place, ProgramName(argc, argv), commandLine.display);
-  if (const std::optional<QString> mute = AfxDisplayThatDoesNotAnswer(commandLine.platform, commandLine.display))
+  // The probe asks the displays of the platforms that Qt will try.
+  const QString preferred = AfxPreferredPlatforms(AfxThisPlatformSession(commandLine.platform));
+  const QString platforms = preferred.isEmpty() ? commandLine.platform : preferred;
+  if (const std::optional<QString> mute = AfxDisplayThatDoesNotAnswer(platforms, commandLine.display))
     CStartupMessages::GiveUp(*mute);
   // Qt reads only its options before "--": "dremo -- -reverse" opens the
   // file "-reverse" (an operand, already read above) and reverses nothing.
   int toolkitArgc = AfxToolkitArgumentCount(argc, argv);
+  std::optional<CPlatformChoice> choice(std::in_place, preferred);
   QApplication qapp(toolkitArgc, argv);
+  choice.reset();
   startup.reset();
   CWinApp* app = AfxGetApp();
   if (app == nullptr) {

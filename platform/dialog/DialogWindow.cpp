@@ -5,6 +5,7 @@
 
 #include "dialog/Dialog.h"
 #include "dialog/DialogAccessible.h"
+#include "dialog/WaylandModal.h"
 
 namespace {
 
@@ -32,6 +33,14 @@ void DialogWindow::accept() {
     m_owner->OnOK();
   else
     QDialog::accept();
+}
+
+void DialogWindow::setVisible(bool visible) {
+  const bool showing = visible && !isVisible();
+  QDialog::setVisible(visible);
+  // Now the toplevel exists and has not been mapped: in time for the
+  // compositor to place the dialog as modal.
+  if (showing && isVisible()) AfxMarkModalOnWayland(this);
 }
 
 void DialogWindow::PressDefault() {

@@ -17,6 +17,8 @@ class DialogWindow final : public QDialog {
   // decides whether the dialog ends.
   void reject() override;
   void accept() override;
+  // Shown, the window tells a Wayland compositor that it is modal.
+  void setVisible(bool visible) override;
 
   // Enter: the default push button, or IDOK when there is none.
   void PressDefault();
