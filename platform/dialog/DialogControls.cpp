@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "dialog/Dialog.h"
+#include "dialog/DialogUnits.h"
 #include "dialog/DialogWindow.h"
 #include "dialog/GroupBoxFrame.h"
 #include "dialog/RadioGroup.h"

@@ -27,6 +27,8 @@ class DialogWindow final : public QDialog {
   // says otherwise.
   QAccessible::Role AccessibleRole() const { return m_role; }
   void SetAccessibleRole(QAccessible::Role role) { m_role = role; }
+  // Whether window is a dialog's window made an alert.
+  static bool IsAlert(const QWidget* window);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
