@@ -97,12 +97,10 @@ layout_of() {
 }
 
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null; then
-  n=150
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  export DISPLAY=":$n" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config"
+  . "$(dirname "$0")/../../scripts/test_displays.sh"
+  start_test_xvfb "$tmp/xvfb.log" -nolisten tcp -screen 0 1024x768x24 || fail "Xvfb did not start"
+  xvfb=$TEST_XVFB_PID
+  export DISPLAY=$TEST_XVFB_DISPLAY HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config"
   mkdir -p "$tmp/files" "$HOME"
   : >"$tmp/files/-reverse"
   # Qt's -reverse before "--" is Qt's: the control that the grab shows it.
