@@ -33,17 +33,21 @@ echo "some notes" >"$tmp/notes.txt"
 
 # Sockets that take connections and never answer: an X display on
 # 127.0.0.1 (port 6000 + its number) and a Wayland socket. Prints the
-# display's number once both listen.
+# display's number once both listen, or "none" where 127.0.0.1 cannot be
+# reached (a build without network may have its loopback interface down).
 python3 - "$XDG_RUNTIME_DIR/mute-0" >"$tmp/mute" <<'PY' &
 import socket, sys, time
 tcp = socket.socket()
-for number in range(100, 300):
+number = "none"
+for port in range(6100, 6300):
     try:
-        tcp.bind(("127.0.0.1", 6000 + number))
+        tcp.bind(("127.0.0.1", port))
+        tcp.listen(16)
+        socket.create_connection(("127.0.0.1", port), timeout=5).close()
+        number = port - 6000
         break
     except OSError:
         pass
-tcp.listen(16)
 unix = socket.socket(socket.AF_UNIX)
 unix.bind(sys.argv[1])
 unix.listen(16)
@@ -80,8 +84,12 @@ check "-display naming one that nothing serves" "no display answers at \":$free\
 check "Wayland without a compositor" 'WAYLAND_DISPLAY is not set' QT_QPA_PLATFORM=wayland
 check "a Wayland session with neither" 'WAYLAND_DISPLAY is not set; DISPLAY is not set' XDG_SESSION_TYPE=wayland
 check "a file named, no display" 'DISPLAY is not set' -- "$tmp/notes.txt"
-check "an X display that never answers" "no display answers at \"127.0.0.1:$mute_x\" \(DISPLAY\) within 10 s" \
-  DISPLAY="127.0.0.1:$mute_x" -- "$tmp/notes.txt"
+if [ "$mute_x" = none ]; then
+  echo "an X display that never answers: not checked, 127.0.0.1 cannot be reached (the loopback interface is down)"
+else
+  check "an X display that never answers" "no display answers at \"127.0.0.1:$mute_x\" \(DISPLAY\) within 10 s" \
+    DISPLAY="127.0.0.1:$mute_x" -- "$tmp/notes.txt"
+fi
 check "a Wayland socket that never answers" 'no display answers at "mute-0" \(WAYLAND_DISPLAY\) within 10 s' \
   WAYLAND_DISPLAY=mute-0 QT_QPA_PLATFORM=wayland
 [ "$(cat "$tmp/notes.txt")" = "some notes" ] || fail "the file named was changed"
