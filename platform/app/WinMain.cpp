@@ -8,13 +8,15 @@
 // "--" ends the options, Qt's own too: what follows it is a file name only.
 // A bad command line gives a short usage on standard error and status 2; a
 // start-up that fails (no display, or none that answers within 10 s, a file
-// that cannot be opened) gives status 1.
+// that cannot be opened) gives status 1. The display is the first that
+// answers in the toolkit's order (see DisplayProbe.h).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,6 +26,7 @@
 #include "app/CommandLineInfo.h"
 #include "app/DisplayProbe.h"
 #include "app/FileName.h"
+#include "app/PlatformOrder.h"
 #include "app/StartupMessages.h"
 #include "app/WinApp.h"
 #include "res/Resources.h"
@@ -130,6 +133,40 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   return result;
 }
 
+// The platforms that answered, handed to Qt for its start only: in
+// QT_QPA_PLATFORM, and as -platform's value when that was given (it comes
+// before the variable), while QApplication starts. The variable is given back
+// afterwards, so that the programs a reminder starts get the environment the
+// program got.
+class ToolkitPlatforms {
+ public:
+  ToolkitPlatforms(const QString& platforms, const QString& platformOption, int argc, char* argv[])
+      : m_had(qEnvironmentVariableIsSet("QT_QPA_PLATFORM")), m_previous(qgetenv("QT_QPA_PLATFORM")) {
+    if (platforms.isEmpty() || platforms == AfxPlatformOrder(platformOption).join(QLatin1Char(';'))) return;
+    static QByteArray value;  // argv points at it for as long as Qt keeps argv
+    value = platforms.toLocal8Bit();
+    qputenv("QT_QPA_PLATFORM", value);
+    m_set = true;
+    for (int i = 1; i + 1 < argc; ++i) {
+      if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) argv[++i] = value.data();
+    }
+  }
+  ~ToolkitPlatforms() {
+    if (!m_set) return;
+    if (m_had)
+      qputenv("QT_QPA_PLATFORM", m_previous);
+    else
+      qunsetenv("QT_QPA_PLATFORM");
+  }
+  ToolkitPlatforms(const ToolkitPlatforms&) = delete;
+  ToolkitPlatforms& operator=(const ToolkitPlatforms&) = delete;
+
+ private:
+  bool m_had;
+  QByteArray m_previous;
+  bool m_set = false;
+};
+
 // Qt 6.4's Wayland platform now and then hangs in its own teardown: the
 // display's destructor waits for Qt's event thread, which is blocked for
 // good in wl_display_read_events. When the application's work is done there
@@ -152,12 +189,15 @@ int AfxWinMain(int argc, char* argv[]) {
   if (commandLine.exitNow) return *commandLine.exitNow;
 
   std::optional<CStartupMessages> startup(std::in_place, ProgramName(argc, argv), commandLine.display);
-  if (const std::optional<QString> mute = AfxDisplayThatDoesNotAnswer(commandLine.platform, commandLine.display))
-    CStartupMessages::GiveUp(*mute);
+  const DisplayChoice display = AfxChooseDisplay(commandLine.platform, commandLine.display);
+  if (display.problem) CStartupMessages::GiveUp(*display.problem);
+  for (const QString& notice : display.notices) Print(stderr, ProgramName(argc, argv) + QStringLiteral(": ") + notice + QLatin1Char('\n'));
   // Qt reads only its options before "--": "dremo -- -reverse" opens the
   // file "-reverse" (an operand, already read above) and reverses nothing.
   int toolkitArgc = AfxToolkitArgumentCount(argc, argv);
+  std::optional<ToolkitPlatforms> platforms(std::in_place, display.platforms, commandLine.platform, toolkitArgc, argv);
   QApplication qapp(toolkitArgc, argv);
+  platforms.reset();
   startup.reset();
   CWinApp* app = AfxGetApp();
   if (app == nullptr) {
