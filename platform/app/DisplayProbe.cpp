@@ -1,6 +1,8 @@
 #include "app/DisplayProbe.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -167,4 +169,24 @@ DisplayChoice AfxChooseDisplay(const QString& platformOption, const QString& dis
   // No platform at all is Qt's to tell.
   if (!problems.isEmpty()) choice.problem = problems.join(QStringLiteral("; "));
   return choice;
+}
+
+std::optional<QString> AfxToolkitDisplayLost() {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return std::nullopt;
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  auto* display = native != nullptr ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
+                                    : nullptr;
+  if (display == nullptr) return std::nullopt;
+  // A queue of its own, so that none of Qt's events is dispatched here.
+  wl_event_queue* queue = wl_display_create_queue(display);
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+  wl_callback* done = wl_display_sync(wrapper);
+  wl_proxy_wrapper_destroy(wrapper);
+  const bool answered = wl_display_roundtrip_queue(display, queue) >= 0;
+  wl_callback_destroy(done);
+  wl_event_queue_destroy(queue);
+  if (answered) return std::nullopt;
+  const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+  return CStartupMessages::NoAnswer(name.isEmpty() ? QStringLiteral("wayland-0") : name, QStringLiteral("WAYLAND_DISPLAY"));
 }

@@ -36,3 +36,9 @@ struct DisplayChoice {
 // platformOption and displayOption: -platform's and -display's values
 // (empty when not given).
 DisplayChoice AfxChooseDisplay(const QString& platformOption, const QString& displayOption);
+
+// Once QApplication has started on Wayland: whether Qt's own connection still
+// answers a round trip (a compositor may answer the probe and then close
+// Qt's connection, which Qt's event thread finds out later); the line's
+// problem when it does not.
+std::optional<QString> AfxToolkitDisplayLost();

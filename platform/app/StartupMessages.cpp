@@ -47,6 +47,10 @@ void CStartupMessages::ReleaseHeldAtExit() {
 }
 
 void CStartupMessages::GiveUp(const QString& problem) {
+  // Two threads may give up at once (Qt's Wayland thread and the starting
+  // one): the first one's line is the one line; the other waits for the end.
+  static std::mutex givingUp;
+  givingUp.lock();
   std::fprintf(stderr, "%s: cannot open the display: %s\n", qPrintable(s_program), qPrintable(problem));
   std::fflush(stderr);
   std::fflush(stdout);

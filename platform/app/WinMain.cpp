@@ -198,6 +198,7 @@ int AfxWinMain(int argc, char* argv[]) {
   std::optional<ToolkitPlatforms> platforms(std::in_place, display.platforms, commandLine.platform, toolkitArgc, argv);
   QApplication qapp(toolkitArgc, argv);
   platforms.reset();
+  if (const std::optional<QString> lost = AfxToolkitDisplayLost()) CStartupMessages::GiveUp(*lost);
   startup.reset();
   CWinApp* app = AfxGetApp();
   if (app == nullptr) {
