@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 
+#include "app/PlatformPreference.h"
+
 QStringList AfxPlatformOrder(const QString& platformOption) {
-  QString platforms = platformOption;
+  QString platforms = AfxPreferredPlatforms(AfxThisPlatformSession(platformOption));
+  if (platforms.isEmpty()) platforms = platformOption;
   if (platforms.isEmpty()) platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
   if (platforms.isEmpty())
     platforms = qgetenv("XDG_SESSION_TYPE") == "wayland" ? QStringLiteral("wayland;xcb") : QStringLiteral("xcb");

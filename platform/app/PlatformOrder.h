@@ -1,9 +1,9 @@
 #pragma once
-// The platforms the toolkit tries, in the order it tries them, each entry as
-// written ("xcb", "wayland", "xcb:option=value"): -platform's value when
-// given, else QT_QPA_PLATFORM, else Wayland first in a Wayland session, then
-// X. The display probe (DisplayProbe.h) asks them in this order. A preference
-// of the program's own between them belongs in this one function.
+// The platforms to try, in order, each entry as written ("xcb", "wayland",
+// "xcb:option=value"): the program's preference when it has one
+// (PlatformPreference.h), else the toolkit's own order: -platform's value
+// when given, else QT_QPA_PLATFORM, else Wayland first in a Wayland session,
+// then X. The display probe (DisplayProbe.h) asks them in this order.
 #include <QString>
 #include <QStringList>
 

@@ -10,7 +10,6 @@
 #include "app/CommandLineInfo.h"
 #include "doc/DocManager.h"
 #include "doc/DocTemplate.h"
-#include "doc/DocumentFile.h"
 #include "app/MessageBox.h"
 #include "app/Profile.h"
 #include "res/Resources.h"
@@ -27,8 +26,7 @@ CWinApp::CWinApp(const char* lpszAppName) : m_pMainWnd(AfxMainWndRecord()) {
 }
 
 CWinApp::~CWinApp() {
-  delete m_pDocManager;
-  m_pDocManager = nullptr;
+  m_pDocManager.reset();
   if (AfxGetApp() == this) AfxSetApp(nullptr);
 }
 
@@ -67,10 +65,9 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
 
 void CWinApp::AddToRecentFileList(const CString& path) {
   if (m_nMaxMRU == 0 || path.isEmpty()) return;
-  const QString entry = AfxDocumentPath(path);
   const auto putFirst = [&](QStringList list) {
-    list.removeAll(entry);
-    list.prepend(entry);
+    list.removeAll(path);
+    list.prepend(path);
     return list.mid(0, int(m_nMaxMRU));
   };
   // The list is read anew under the profile's lock: another instance may have
@@ -91,9 +88,9 @@ void CWinApp::ReportProfileProblem(const CString& message) const {
   std::fflush(stderr);
 }
 
-void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
-  if (m_pDocManager == nullptr) m_pDocManager = new CDocManager;
-  m_pDocManager->AddDocTemplate(pTemplate);
+void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate) {
+  if (m_pDocManager == nullptr) m_pDocManager = std::make_unique<CDocManager>();
+  m_pDocManager->AddDocTemplate(std::move(pTemplate));
 }
 
 CDocument* CWinApp::OpenDocumentFile(const CString& path) {

@@ -25,25 +25,51 @@
 
 #include "app/CommandLineInfo.h"
 #include "app/DisplayProbe.h"
+#include "app/PlatformPreference.h"
 #include "app/FileName.h"
-#include "app/PlatformOrder.h"
 #include "app/StartupMessages.h"
 #include "app/WinApp.h"
 #include "res/Resources.h"
 
 namespace {
 
-// "1.0.0.1" from the version block's file version, and its product name.
+// "dremo 1.0.0.1": the program's name and the version block's file version,
+// the one version every text of dremo gives.
 QString VersionText() {
   const std::optional<res::VersionInfo> info = res::LoadVersion(1);
   if (!info) return QStringLiteral("dremo\n");
   const auto& v = info->fileVersion;
   QString name = info->String(QStringLiteral("InternalName"));
   if (name.isEmpty()) name = QStringLiteral("dremo");
-  QString text = QStringLiteral("%1 %2.%3.%4.%5\n").arg(name).arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
-  const QString product = info->String(QStringLiteral("ProductName"));
-  if (!product.isEmpty()) text += product + QLatin1Char('\n');
-  return text;
+  return QStringLiteral("%1 %2.%3.%4.%5\n").arg(name).arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
+}
+
+// --help's text. It is written out rather than made by the parser, which
+// would name the program by the path it was started by and leave out "--"
+// and the toolkit's options.
+QString HelpText() {
+  return QCoreApplication::translate(
+      "main",
+      "Usage: dremo [options] [FILE]\n"
+      "       dremo [options] -- FILE\n"
+      "Keeps the day's business and reminds you of each entry at its time.\n"
+      "The list lives only while dremo runs: quitting, or midnight, discards it;\n"
+      "Save writes an empty file.\n"
+      "\n"
+      "Options:\n"
+      "  -h, --help            Displays this help.\n"
+      "  -v, --version         Displays version information.\n"
+      "  --                    Ends the options, the toolkit's too: what follows is\n"
+      "                        a file name, also when it begins with \"-\".\n"
+      "\n"
+      "Toolkit options (Qt's own, before \"--\"), among them:\n"
+      "  -platform NAME        The window system: xcb (X11) or wayland.\n"
+      "  -display DISPLAY      The X11 display, for xcb.\n"
+      "  -style STYLE          The widget style, such as Fusion.\n"
+      "  -reverse              Lays the windows out right to left.\n"
+      "\n"
+      "Arguments:\n"
+      "  FILE                  A document to open (nothing is read from it).\n");
 }
 
 void Print(FILE* stream, const QString& text) {
@@ -119,7 +145,7 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   const QString usage = QCoreApplication::translate("main", "Usage: %1 [options] [FILE]\nTry '%1 --help' for more information.\n")
                             .arg(program);
   if (!parser.parse(arguments)) return EndWith(stderr, QStringLiteral("%1: %2\n").arg(program, parser.errorText()) + usage, 2);
-  if (parser.isSet(help)) return EndWith(stdout, parser.helpText(), 0);
+  if (parser.isSet(help)) return EndWith(stdout, HelpText(), 0);
   if (parser.isSet(version)) return EndWith(stdout, VersionText(), 0);
   const QStringList operands = parser.positionalArguments();
   if (operands.size() > 1)
@@ -133,39 +159,16 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   return result;
 }
 
-// The platforms that answered, handed to Qt for its start only: in
-// QT_QPA_PLATFORM, and as -platform's value when that was given (it comes
-// before the variable), while QApplication starts. The variable is given back
-// afterwards, so that the programs a reminder starts get the environment the
-// program got.
-class ToolkitPlatforms {
- public:
-  ToolkitPlatforms(const QString& platforms, const QString& platformOption, int argc, char* argv[])
-      : m_had(qEnvironmentVariableIsSet("QT_QPA_PLATFORM")), m_previous(qgetenv("QT_QPA_PLATFORM")) {
-    if (platforms.isEmpty() || platforms == AfxPlatformOrder(platformOption).join(QLatin1Char(';'))) return;
-    static QByteArray value;  // argv points at it for as long as Qt keeps argv
+// -platform's value, when given, comes before QT_QPA_PLATFORM: it becomes
+// the platforms chosen too (argv keeps pointing at them while Qt lives).
+void GivePlatformOption(const QString& platforms, int argc, char* argv[]) {
+  static QByteArray value;
+  for (int i = 1; i + 1 < argc && !platforms.isEmpty(); ++i) {
+    if (std::strcmp(argv[i], "-platform") != 0 && std::strcmp(argv[i], "--platform") != 0) continue;
     value = platforms.toLocal8Bit();
-    qputenv("QT_QPA_PLATFORM", value);
-    m_set = true;
-    for (int i = 1; i + 1 < argc; ++i) {
-      if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) argv[++i] = value.data();
-    }
+    argv[++i] = value.data();
   }
-  ~ToolkitPlatforms() {
-    if (!m_set) return;
-    if (m_had)
-      qputenv("QT_QPA_PLATFORM", m_previous);
-    else
-      qunsetenv("QT_QPA_PLATFORM");
-  }
-  ToolkitPlatforms(const ToolkitPlatforms&) = delete;
-  ToolkitPlatforms& operator=(const ToolkitPlatforms&) = delete;
-
- private:
-  bool m_had;
-  QByteArray m_previous;
-  bool m_set = false;
-};
+}
 
 // Qt 6.4's Wayland platform now and then hangs in its own teardown: the
 // display's destructor waits for Qt's event thread, which is blocked for
@@ -189,15 +192,18 @@ int AfxWinMain(int argc, char* argv[]) {
   if (commandLine.exitNow) return *commandLine.exitNow;
 
   std::optional<CStartupMessages> startup(std::in_place, ProgramName(argc, argv), commandLine.display);
+  // The first platform that answers, in the order the toolkit would try
+  // them (or the program prefers), is the one Qt is given.
   const DisplayChoice display = AfxChooseDisplay(commandLine.platform, commandLine.display);
   if (display.problem) CStartupMessages::GiveUp(*display.problem);
-  for (const QString& notice : display.notices) Print(stderr, ProgramName(argc, argv) + QStringLiteral(": ") + notice + QLatin1Char('\n'));
+  for (const QString& notice : display.notices) Print(stderr, ProgramName(argc, argv) + QStringLiteral(": ") + notice + '\n');
   // Qt reads only its options before "--": "dremo -- -reverse" opens the
   // file "-reverse" (an operand, already read above) and reverses nothing.
   int toolkitArgc = AfxToolkitArgumentCount(argc, argv);
-  std::optional<ToolkitPlatforms> platforms(std::in_place, display.platforms, commandLine.platform, toolkitArgc, argv);
+  std::optional<CPlatformChoice> choice(std::in_place, display.platforms);
+  GivePlatformOption(display.platforms, toolkitArgc, argv);
   QApplication qapp(toolkitArgc, argv);
-  platforms.reset();
+  choice.reset();
   if (const std::optional<QString> lost = AfxToolkitDisplayLost()) CStartupMessages::GiveUp(*lost);
   startup.reset();
   CWinApp* app = AfxGetApp();

@@ -2,47 +2,20 @@
 
 #include <QGuiApplication>
 #include <QPointer>
-#include <QWidget>
-#include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <wayland-client.h>
 
-#include <cstring>
 #include <string>
 
+#include "base/WaylandClient.h"
 #include "wayland/xdg-activation-v1-client-protocol.h"
 
 namespace {
-
-void OnGlobal(void* data, wl_registry*, uint32_t name, const char* interface, uint32_t) {
-  if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) *static_cast<uint32_t*>(data) = name;
-}
-void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
 void OnTokenDone(void* data, xdg_activation_token_v1*, const char* token) {
   *static_cast<std::string*>(data) = token;
 }
 const xdg_activation_token_v1_listener kTokenListener = {OnTokenDone};
-
-QPlatformNativeInterface* WaylandNative() {
-  if (qGuiApp == nullptr || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return nullptr;
-  return qGuiApp->platformNativeInterface();
-}
-
-// The global's name in the registry, 0 when the compositor lacks it; the
-// registry's events go to queue.
-uint32_t FindActivationGlobal(wl_display* display, wl_event_queue* queue, wl_registry** registry) {
-  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-  *registry = wl_display_get_registry(wrapper);
-  wl_proxy_wrapper_destroy(wrapper);
-  uint32_t name = 0;
-  wl_registry_add_listener(*registry, &kRegistryListener, &name);
-  wl_display_roundtrip_queue(display, queue);
-  return name;
-}
 
 }  // namespace
 
@@ -51,17 +24,10 @@ WaylandActivation* WaylandActivation::Instance() {
   static bool tried = false;
   if (instance != nullptr || tried) return instance;
   tried = true;
-  QPlatformNativeInterface* native = WaylandNative();
-  auto* display = native != nullptr ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
-                                    : nullptr;
+  wl_display* display = AfxWaylandDisplay();
   if (display == nullptr) return nullptr;
   wl_event_queue* queue = wl_display_create_queue(display);
-  wl_registry* registry = nullptr;
-  const uint32_t name = FindActivationGlobal(display, queue, &registry);
-  xdg_activation_v1* activation =
-      name != 0 ? static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1))
-                : nullptr;
-  wl_registry_destroy(registry);
+  auto* activation = static_cast<xdg_activation_v1*>(AfxBindWaylandGlobal(display, queue, &xdg_activation_v1_interface, 1));
   if (activation == nullptr) {
     wl_event_queue_destroy(queue);
     return nullptr;
@@ -80,12 +46,7 @@ WaylandActivation::~WaylandActivation() {
   wl_event_queue_destroy(m_queue);
 }
 
-bool WaylandActivation::Request(QWidget* window) {
-  QWindow* handle = window->windowHandle();
-  QPlatformNativeInterface* native = WaylandNative();
-  if (handle == nullptr || native == nullptr) return false;
-  return RequestFor(static_cast<wl_surface*>(native->nativeResourceForWindow("surface", handle)));
-}
+bool WaylandActivation::Request(QWidget* window) { return RequestFor(AfxWaylandSurface(window)); }
 
 bool WaylandActivation::RequestFor(wl_surface* surface) {
   if (surface == nullptr) return false;

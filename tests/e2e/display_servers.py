@@ -5,8 +5,8 @@ Usage: display_servers.py FOLDER
 
 Makes Wayland sockets in FOLDER and X displays on 127.0.0.1 (port 6000 +
 the display's number), then prints the numbers of the X displays on one
-line, "MUTE CLOSING REFUSING", once all of them listen, and serves until it
-is ended:
+line, "MUTE CLOSING REFUSING" ("none" each where 127.0.0.1 cannot be
+reached), once all of them listen, and serves until it is ended:
   mute-0       a Wayland socket that takes connections and never answers
   closing-0    a Wayland socket that closes each connection at once
   once-0       a Wayland socket that answers the first connection's round
@@ -26,15 +26,18 @@ REFUSAL = b"\x1b]0;owned\x07Authorization required\x1b[2J, \x9b31m"
 
 
 def tcp_display():
-    server = socket.socket()
+    """A listening socket on 127.0.0.1 and its display number, or None where
+    127.0.0.1 cannot be reached."""
     for number in range(100, 400):
+        server = socket.socket()
         try:
             server.bind(("127.0.0.1", 6000 + number))
-            break
+            server.listen(16)
+            socket.create_connection(("127.0.0.1", 6000 + number), timeout=5).close()
+            return server, number
         except OSError:
-            pass
-    server.listen(16)
-    return server, number
+            server.close()
+    return None, "none"
 
 
 def unix_socket(path):
@@ -48,7 +51,11 @@ def serve(server, answer):
     held = []  # the mute ones' connections stay open
     while True:
         connection, _ = server.accept()
-        if answer(connection):
+        try:
+            keep = answer(connection)
+        except OSError:  # the client went away first
+            keep = False
+        if keep:
             held.append(connection)
         else:
             connection.close()
@@ -65,6 +72,8 @@ def closing(connection):
 def refusing(connection):
     # The set-up's "Failed" reply, in the byte order the client asked for.
     order = connection.recv(1)
+    if not order:
+        return False
     fmt = "<" if order == b"l" else ">"
     pad = (4 - len(REFUSAL) % 4) % 4
     connection.sendall(struct.pack(fmt + "BBHHH", 0, len(REFUSAL), 11, 0, (len(REFUSAL) + pad) // 4)
@@ -106,6 +115,8 @@ def main():
         servers.append((server, answer))
         numbers.append(str(number))
     for server, answer in servers:
+        if server is None:
+            continue
         threading.Thread(target=serve, args=(server, answer), daemon=True).start()
     print(" ".join(numbers), flush=True)
     threading.Event().wait()

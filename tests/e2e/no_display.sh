@@ -23,15 +23,21 @@ export XDG_RUNTIME_DIR="$tmp/runtime" XDG_CONFIG_HOME="$tmp/config" HOME="$tmp/h
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME"
 
-# An X display number that nothing serves.
-free=90
-while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+# An X display number that nothing serves: the last free one, as the servers
+# of the other tests start from the first.
+. "$(dirname "$0")/../../scripts/test_displays.sh"
+numbers=$(test_display_numbers 90 199) || fail "cannot choose a display number"
+free=""
+for n in $numbers; do test_display_free "$n" && free=$n; done
+[ -n "$free" ] || fail "every X display from :${numbers%%$'\n'*} to :${numbers##*$'\n'} is taken"
 
 echo "some notes" >"$tmp/notes.txt"
 
 # Displays that misbehave (display_servers.py): Wayland sockets in the
 # runtime folder and X displays on 127.0.0.1 that never answer, close each
-# connection at once, or refuse it.
+# connection at once, or refuse it; "none" for the X numbers where
+# 127.0.0.1 cannot be reached (a build without network may have its loopback
+# interface down).
 python3 "$(dirname "$0")/display_servers.py" "$XDG_RUNTIME_DIR" >"$tmp/mute" &
 mute=$!
 for _ in $(seq 1 100); do [ -s "$tmp/mute" ] && break; sleep 0.1; done
@@ -75,8 +81,12 @@ check "-display naming one that nothing serves" "no display answers at \":$free\
 check "Wayland without a compositor" 'WAYLAND_DISPLAY is not set' QT_QPA_PLATFORM=wayland
 check "a Wayland session with neither" 'WAYLAND_DISPLAY is not set; DISPLAY is not set' XDG_SESSION_TYPE=wayland
 check "a file named, no display" 'DISPLAY is not set' -- "$tmp/notes.txt"
-check "an X display that never answers" "no display answers at \"127.0.0.1:$mute_x\" \(DISPLAY\) within 10 s" \
-  DISPLAY="127.0.0.1:$mute_x" -- "$tmp/notes.txt"
+if [ "$mute_x" = none ]; then
+  echo "an X display that never answers: not checked, 127.0.0.1 cannot be reached (the loopback interface is down)"
+else
+  check "an X display that never answers" "no display answers at \"127.0.0.1:$mute_x\" \(DISPLAY\) within 10 s" \
+    DISPLAY="127.0.0.1:$mute_x" -- "$tmp/notes.txt"
+fi
 check "a Wayland socket that never answers" 'no display answers at "mute-0" \(WAYLAND_DISPLAY\) within 10 s' \
   WAYLAND_DISPLAY=mute-0 QT_QPA_PLATFORM=wayland
 # A display that closes the connection at once gets the line of one that
@@ -86,21 +96,25 @@ check "a Wayland socket that closes at once" 'no display answers at "closing-0" 
   WAYLAND_DISPLAY=closing-0 QT_QPA_PLATFORM=wayland
 check "a Wayland socket that answers once, then closes" 'no display answers at "once-0" \(WAYLAND_DISPLAY\)' \
   WAYLAND_DISPLAY=once-0 QT_QPA_PLATFORM=wayland
-check "an X display that closes at once" "no display answers at \"127.0.0.1:$closing_x\" \\(DISPLAY\\)" \
-  DISPLAY="127.0.0.1:$closing_x"
-# The reason an X server refuses with reaches the terminal escaped, once.
-check "an X display that refuses" \
-  "the display \"127.0.0.1:$refusing_x\" \\(DISPLAY\\) refuses the connection: \"\\\\x1b\\]0;owned\\\\x07Authorization required\\\\x1b\\[2J, \\\\x9b31m\"" \
-  DISPLAY="127.0.0.1:$refusing_x"
-grep -q $'\x1b' "$tmp/err" && fail "the server's escape sequences reached standard error"
+if [ "$closing_x" = none ]; then
+  echo "X displays that close or refuse: not checked, 127.0.0.1 cannot be reached"
+else
+  check "an X display that closes at once" "no display answers at \"127.0.0.1:$closing_x\" \\(DISPLAY\\)" \
+    DISPLAY="127.0.0.1:$closing_x"
+  # The reason an X server refuses with reaches the terminal escaped, once.
+  check "an X display that refuses" \
+    "the display \"127.0.0.1:$refusing_x\" \\(DISPLAY\\) refuses the connection: \"\\\\x1b\\]0;owned\\\\x07Authorization required\\\\x1b\\[2J, \\\\x9b31m\"" \
+    DISPLAY="127.0.0.1:$refusing_x"
+  grep -q $'\x1b' "$tmp/err" && fail "the server's escape sequences reached standard error"
+  check "a Wayland session whose X display does not answer either" \
+    "no display answers at \"closing-0\" \\(WAYLAND_DISPLAY\\); no display answers at \"127.0.0.1:$closing_x\" \\(DISPLAY\\)" \
+    WAYLAND_DISPLAY=closing-0 XDG_SESSION_TYPE=wayland DISPLAY="127.0.0.1:$closing_x"
+fi
 # Each platform of the order is asked; the line names each one asked, and
 # only those.
 check "a Wayland session whose Wayland socket closes, no X display" \
   'no display answers at "closing-0" \(WAYLAND_DISPLAY\); DISPLAY is not set' \
   WAYLAND_DISPLAY=closing-0 XDG_SESSION_TYPE=wayland
-check "a Wayland session whose X display does not answer either" \
-  "no display answers at \"closing-0\" \\(WAYLAND_DISPLAY\\); no display answers at \"127.0.0.1:$closing_x\" \\(DISPLAY\\)" \
-  WAYLAND_DISPLAY=closing-0 XDG_SESSION_TYPE=wayland DISPLAY="127.0.0.1:$closing_x"
 check "no runtime folder for the Wayland display named" 'XDG_RUNTIME_DIR is not set; DISPLAY is not set' \
   -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-5 XDG_SESSION_TYPE=wayland
 check "a runtime folder that others may write to" \
