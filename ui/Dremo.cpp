@@ -32,10 +32,8 @@ BOOL CDremoApp::InitInstance() {
     if (pview != nullptr) TellUnperformed(pview->count);
   });
 
-  CSingleDocTemplate* pDocTemplate;
-  pDocTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDremoDoc), RUNTIME_CLASS(CMainFrame),
-                                        RUNTIME_CLASS(CDremoView));
-  AddDocTemplate(pDocTemplate);
+  AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CDremoDoc),
+                                                      RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CDremoView)));
 
   CCommandLineInfo cmdInfo;
   ParseCommandLine(cmdInfo);

@@ -68,3 +68,8 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   return QDialog::eventFilter(watched, event);
 }
+
+bool DialogWindow::IsAlert(const QWidget* window) {
+  auto* dialog = dynamic_cast<const DialogWindow*>(window);
+  return dialog != nullptr && dialog->AccessibleRole() == QAccessible::AlertMessage;
+}
