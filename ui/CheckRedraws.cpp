@@ -56,7 +56,8 @@ void CheckRedraws::DrawAndShow() {
 
 // A text reaches no further right than a widest glyph for each of its UTF-8
 // bytes (no character takes fewer bytes than UTF-16 units), and no lower
-// than a line below its top; glyphs may stand out of their cell by a little.
+// than its line, which glyphs may leave by the two pixels that a client
+// context allows them.
 std::vector<CheckRedraws::Text> CheckRedraws::OutsideTexts() const {
   std::vector<Text> out;
   CRect client;
@@ -68,7 +69,7 @@ std::vector<CheckRedraws::Text> CheckRedraws::OutsideTexts() const {
   if (!columnOutside && !rowsOutside) return out;
   const QFontMetrics fm(QGuiApplication::font());
   const int64_t glyph = fm.maxWidth();
-  const int64_t line = 2 * fm.height();
+  const int64_t line = fm.height() + 2;
   dremo::PlaceRedraw(view_, g_, client.Height(), [&](const dremo::TextPlacement& t) {
     const bool reachesRight = columnOutside && t.x + static_cast<int64_t>(t.text.size() + 1) * glyph > right;
     const bool reachesBelow = rowsOutside && t.y + line > bottom;

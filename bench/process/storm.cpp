@@ -4,8 +4,9 @@
 // in the same minute. One timer tick's check performs them all, while a 10 ms
 // timer of the same process records the longest gap between two of its shots:
 // the longest time the window did not answer. Each count is run on a quiet
-// machine and with every core busy (one spinning process per core), each
-// figure printed with the load average beside it, and then the goal lines.
+// machine and with every core busy (one spinning process per core), with the
+// view at the size the program opens it and again at an odd size; each
+// figure is printed with the load average beside it, and then the goal lines.
 //
 //   process_storm [--runs N] [COUNT ...]    (default: 3 runs each of 100, 1000 and 10000)
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -75,6 +77,18 @@ class BusyCores {
   std::vector<pid_t> pids_;
 };
 
+// Gives the view an odd width and a height that 5 does not divide: each
+// redraw then leaves texts outside its erase rectangle, which the next does
+// not cover, the most a check has to draw.
+void MakeViewOdd() {
+  QWidget* view = pview->GetSafeHwnd();
+  QWidget* top = view->window();
+  const QSize size = view->size();
+  const int dw = size.width() % 2 == 0 ? 1 : 0;
+  const int dh = (3 - size.height() % 5 + 5) % 5;
+  top->resize(top->size() + QSize(dw, dh));
+}
+
 // Runs the event loop for ms milliseconds.
 void Spin(int ms) {
   QEventLoop loop;
@@ -127,6 +141,7 @@ Storm OneStorm(long n) {
 
 struct Figure {
   long entries;
+  bool odd;
   bool loaded;
   double medianMs;
   double maxMs;
@@ -135,7 +150,7 @@ struct Figure {
   bool ok;
 };
 
-Figure Measure(long n, bool loaded, int runs) {
+Figure Measure(long n, bool odd, bool loaded, int runs) {
   std::vector<double> gaps;
   std::vector<double> checks;
   bool ok = true;
@@ -149,7 +164,7 @@ Figure Measure(long n, bool loaded, int runs) {
   }
   std::sort(gaps.begin(), gaps.end());
   std::sort(checks.begin(), checks.end());
-  return Figure{n, loaded, gaps[gaps.size() / 2], gaps.back(), checks[checks.size() / 2], load, ok};
+  return Figure{n, odd, loaded, gaps[gaps.size() / 2], gaps.back(), checks[checks.size() / 2], load, ok};
 }
 
 std::string Count(long n) {
@@ -159,9 +174,9 @@ std::string Count(long n) {
 }
 
 void Print(const Figure& f, int runs) {
-  std::printf("storm %6s entries, %-6s: longest gap %8.1f ms (median of %d, max %.1f), check %8.1f ms, load %.2f%s\n",
-              Count(f.entries).c_str(), f.loaded ? "loaded" : "quiet", f.medianMs, runs, f.maxMs, f.checkMs, f.load,
-              f.ok ? "" : "  (NOT every entry performed)");
+  std::printf("storm %6s entries, %-9s %-6s: longest gap %8.1f ms (median of %d, max %.1f), check %8.1f ms, load %.2f%s\n",
+              Count(f.entries).c_str(), f.odd ? "odd size," : "opened,", f.loaded ? "loaded" : "quiet", f.medianMs,
+              runs, f.maxMs, f.checkMs, f.load, f.ok ? "" : "  (NOT every entry performed)");
   std::fflush(stdout);
 }
 
@@ -195,18 +210,24 @@ int main(int argc, char** argv) {
   // Every entry is due at 10:30, the minute of every check.
   CTime::SetClockForTesting([] { return QDateTime(QDate(2026, 12, 22), QTime(10, 30, 5)); });
   if (!StartWholeProgram("process_storm")) return 1;
-  Spin(500);
+  Spin(300);
 
   std::vector<Figure> figures;
-  for (const bool loaded : {false, true}) {
-    std::unique_ptr<BusyCores> busy;
-    if (loaded) {
-      busy = std::make_unique<BusyCores>();
-      Spin(1000);
-    }
-    for (long n : counts) {
-      figures.push_back(Measure(n, loaded, runs));
-      Print(figures.back(), runs);
+  for (const bool odd : {false, true}) {
+    if (odd) MakeViewOdd();
+    Spin(300);
+    const QSize view = pview->GetSafeHwnd()->size();
+    std::printf("the view: %d x %d pixels\n", view.width(), view.height());
+    for (const bool loaded : {false, true}) {
+      std::unique_ptr<BusyCores> busy;
+      if (loaded) {
+        busy = std::make_unique<BusyCores>();
+        Spin(1000);
+      }
+      for (long n : counts) {
+        figures.push_back(Measure(n, odd, loaded, runs));
+        Print(figures.back(), runs);
+      }
     }
   }
   bool measured = true;
@@ -214,9 +235,10 @@ int main(int argc, char** argv) {
     measured = measured && f.ok;
     for (const Goal& g : kGoals) {
       if (g.entries != f.entries) continue;
-      std::printf("goal: longest freeze, a check of %s due APPLICATION entries, %s: %.1f ms <= %.0f ms %s (load %.2f)\n",
-                  Count(f.entries).c_str(), f.loaded ? "every core busy" : "quiet", f.medianMs, g.ms,
-                  f.ok && f.medianMs <= g.ms ? "met" : "missed", f.load);
+      std::printf("goal: longest freeze, a check of %s due APPLICATION entries, %s, %s: %.1f ms <= %.0f ms %s (load %.2f)\n",
+                  Count(f.entries).c_str(), f.odd ? "odd-sized view" : "view as opened",
+                  f.loaded ? "every core busy" : "quiet", f.medianMs, g.ms, f.ok && f.medianMs <= g.ms ? "met" : "missed",
+                  f.load);
     }
   }
   return measured ? 0 : 1;
