@@ -11,6 +11,7 @@
 #include "base/AfxRes.h"
 #include "base/Time.h"
 #include "DesktopReminders.h"
+#include "services/Launch.h"
 #include "DremoDoc.h"
 #include "MyDlg.h"
 #include "resource.h"
@@ -47,6 +48,9 @@ CDremoView::CDremoView() {
 // terminal or in the session's journal. Nobody is told of the rows' end: the
 // table goes with the view.
 CDremoView::~CDremoView() {
+  // The programs of the reminders already performed start before the
+  // program ends, however it ends.
+  WaitForLaunchesInTurn();
   TellUnperformed(count);
   ForgetReadPlace();
   TaskList::DiscardTasks();
