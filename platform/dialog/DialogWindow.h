@@ -32,7 +32,8 @@ class DialogWindow final : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  // The month calendar takes Enter for itself; in a dialog Enter belongs to
+  // The month calendar takes Enter for itself, and under some desktops'
+  // themes a check box or a radio button does; in a dialog Enter belongs to
   // the default button.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
