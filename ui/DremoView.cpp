@@ -326,4 +326,5 @@ void CDremoView::CheckTasks() {
     walk.Removed(RemoveTask(walk.Before(), entry, walk.Row()));
     checkRedraws.Redraw();
   }
+  checkRedraws.Show();
 }
