@@ -13,20 +13,12 @@
 #include "base/Time.h"
 #include "view/View.h"
 #include "app_session.h"
+#include "schedule.h"
 #include "table_image.h"
 
 using namespace support;
 
 namespace {
-
-constexpr int kViewW = 801;
-constexpr int kViewH = 603;
-
-QDateTime At(int h, int m, int s, QDate day = QDate(2026, 12, 22)) {
-  return QDateTime(day, QTime(h, m, s), Qt::LocalTime);
-}
-
-void Tick() { TimerProc(nullptr, WM_TIMER, 1, 0); }
 
 // The view's pixels in the window's backing store.
 QImage OnScreen() {
@@ -51,15 +43,6 @@ class PaintCounter : public QObject {
   }
 };
 
-// Runs a callback inside each reminder, while the check stands still.
-class Reminders : public dremo::ReminderActions {
- public:
-  std::function<void()> onEvent;
-  void ShowMessage() override { onEvent(); }
-  void Beep() override { onEvent(); }
-  void RunCommandLine(const std::string&) override { onEvent(); }
-};
-
 QImage Want(const dremo::TableGeometry& g, bool outlined, const QList<RowTexts>& rows, bool headers = true) {
   const QList<Placed> texts =
       headers ? TableFor(Columns{g.halfW, g.fifthH, g.col1, g.col3}, rows) : QList<Placed>();
@@ -73,7 +56,7 @@ class ClientDcTest : public QObject {
 
  private:
   QDateTime m_now;
-  Reminders m_reminders;
+  ReminderRecorder m_reminders;
   PaintCounter m_counter;
 
   void Add(const std::string& bus, const char* way, const char* hour, const char* minute) {
