@@ -188,5 +188,6 @@ std::optional<QString> AfxToolkitDisplayLost() {
   wl_event_queue_destroy(queue);
   if (answered) return std::nullopt;
   const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
-  return CStartupMessages::NoAnswer(name.isEmpty() ? QStringLiteral("wayland-0") : name, QStringLiteral("WAYLAND_DISPLAY"));
+  const QString shown = name.isEmpty() ? QStringLiteral("wayland-0") : name;
+  return CStartupMessages::NoAnswer(shown, QStringLiteral("WAYLAND_DISPLAY"));
 }
