@@ -12,6 +12,7 @@
 #include "base/Time.h"
 #include "CheckRedraws.h"
 #include "DesktopReminders.h"
+#include "services/Launch.h"
 #include "DremoDoc.h"
 #include "MyDlg.h"
 #include "resource.h"
@@ -48,6 +49,9 @@ CDremoView::CDremoView() {
 // terminal or in the session's journal. Nobody is told of the rows' end: the
 // table goes with the view.
 CDremoView::~CDremoView() {
+  // The programs of the reminders already performed start before the
+  // program ends, however it ends.
+  WaitForLaunchesInTurn();
   TellUnperformed(count);
   ForgetReadPlace();
   TaskList::DiscardTasks();
@@ -326,4 +330,5 @@ void CDremoView::CheckTasks() {
     walk.Removed(RemoveTask(walk.Before(), entry, walk.Row()));
     checkRedraws.Redraw();
   }
+  checkRedraws.Show();
 }

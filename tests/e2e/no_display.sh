@@ -121,8 +121,9 @@ fi
 check "a Wayland session whose Wayland socket closes, no X display" \
   'no display answers at "closing-0" \(WAYLAND_DISPLAY\); DISPLAY is not set' \
   WAYLAND_DISPLAY=closing-0 XDG_SESSION_TYPE=wayland
+# (Qt makes a runtime folder of its own in TMPDIR then: the test's folder.)
 check "no runtime folder for the Wayland display named" 'XDG_RUNTIME_DIR is not set; DISPLAY is not set' \
-  -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-5 XDG_SESSION_TYPE=wayland
+  -u XDG_RUNTIME_DIR TMPDIR="$tmp" WAYLAND_DISPLAY=wayland-5 XDG_SESSION_TYPE=wayland
 check "a runtime folder that others may write to" \
   "the runtime folder \"$tmp/shared-runtime\" \\(XDG_RUNTIME_DIR\\) is writable by others" \
   XDG_RUNTIME_DIR="$tmp/shared-runtime" WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=wayland

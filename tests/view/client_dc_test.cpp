@@ -1,9 +1,11 @@
 // What client device contexts draw, as it reaches the screen: the check's
-// redraws and its midnight erase each come in one repaint, already on the
-// screen when the next reminder runs; and whatever paint comes later (a
-// grab, a part of the view painted again, the window shown again) shows the
-// same pixels as the screen, however much was drawn since the last
-// invalidation. "The screen" is the window's backing store, read directly.
+// redraws come at most one repaint a frame, on the screen before a dialog or
+// a beep reminds the user and when the check ends, leaving the pixels that
+// showing each one would; its midnight erase comes in one repaint; and
+// whatever paint comes later (a grab, a part of the view painted again, the
+// window shown again) shows the same pixels as the screen, however much was
+// drawn since the last invalidation. "The screen" is the window's backing
+// store, read directly.
 #include <QBackingStore>
 #include <QtTest>
 
@@ -13,20 +15,12 @@
 #include "base/Time.h"
 #include "view/View.h"
 #include "app_session.h"
+#include "schedule.h"
 #include "table_image.h"
 
 using namespace support;
 
 namespace {
-
-constexpr int kViewW = 801;
-constexpr int kViewH = 603;
-
-QDateTime At(int h, int m, int s, QDate day = QDate(2026, 12, 22)) {
-  return QDateTime(day, QTime(h, m, s), Qt::LocalTime);
-}
-
-void Tick() { TimerProc(nullptr, WM_TIMER, 1, 0); }
 
 // The view's pixels in the window's backing store.
 QImage OnScreen() {
@@ -51,15 +45,6 @@ class PaintCounter : public QObject {
   }
 };
 
-// Runs a callback inside each reminder, while the check stands still.
-class Reminders : public dremo::ReminderActions {
- public:
-  std::function<void()> onEvent;
-  void ShowMessage() override { onEvent(); }
-  void Beep() override { onEvent(); }
-  void RunCommandLine(const std::string&) override { onEvent(); }
-};
-
 QImage Want(const dremo::TableGeometry& g, bool outlined, const QList<RowTexts>& rows, bool headers = true) {
   const QList<Placed> texts =
       headers ? TableFor(Columns{g.halfW, g.fifthH, g.col1, g.col3}, rows) : QList<Placed>();
@@ -73,7 +58,7 @@ class ClientDcTest : public QObject {
 
  private:
   QDateTime m_now;
-  Reminders m_reminders;
+  ReminderRecorder m_reminders;
   PaintCounter m_counter;
 
   void Add(const std::string& bus, const char* way, const char* hour, const char* minute) {
