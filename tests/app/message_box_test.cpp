@@ -7,7 +7,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QToolButton>
 #include <QtTest>
 
