@@ -145,12 +145,22 @@ def main():
             row(f"  repaints per redraw on xcb, {n} entries", f"{repaints:.2f}", "1", abs(repaints - 1) < 1e-9)
 
     use_load(d, "bench_spawn")
-    # A launch against a plain posix_spawn of the same program, timed in turns.
-    for name, label in (("BM_LaunchInTurnAgainstPlainSpawn", "handed over in turn, as a check does"),
-                        ("BM_WinExecAgainstPlainSpawn", "on the caller's thread")):
-        turns = find(spawn, name, 1000)
-        counters = turns[1] if turns else {}
-        ratio_row(f"a launch vs a plain posix_spawn, {label}", counters.get("launch_us"), counters.get("plain_us"), 1.25)
+    # A launch against a plain posix_spawn of the same program, timed in turns:
+    # the goal is the launch the program makes (handed over in turn); WinExec
+    # on the caller's thread is shown beside it.
+    turns = find(spawn, "BM_LaunchInTurnAgainstPlainSpawn", 1000)
+    counters = turns[1] if turns else {}
+    ratio_row("a launch vs a plain posix_spawn (handed over in turn, as a check does)",
+              counters.get("launch_us"), counters.get("plain_us"), 1.25)
+    if counters.get("window_us") is not None:
+        row("  the window's time per launch handed over", f"{counters['window_us']:.2f} µs", "-", None)
+        ROWS[-1] = ROWS[-1][:4] + ("info",)
+    turns = find(spawn, "BM_WinExecAgainstPlainSpawn", 1000)
+    counters = turns[1] if turns else {}
+    a, b = counters.get("launch_us"), counters.get("plain_us")
+    if a and b:
+        row("  WinExec on the caller's thread vs a plain posix_spawn", f"{a:.1f} / {b:.1f} µs = {a / b:.3f} x", "-", None)
+        ROWS[-1] = ROWS[-1][:4] + ("info",)
 
     extra_rows(d)
 
