@@ -61,6 +61,15 @@ if [ -x "$bin_dir/bench_view" ]; then
   echo
 fi
 
+# The reminder storm on an X server: the window's longest freeze while one
+# check performs many due entries; it prints its own goal lines.
+if [ -x "$bin_dir/process_storm" ] && start_xvfb 1280x1024 "$results/xvfb-storm.log"; then
+  echo "== process_storm on xcb (Xvfb)"
+  DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$results/runtime "$bin_dir/process_storm" || status=1
+  stop_xvfb
+  echo
+fi
+
 # Whole-process figures against a minimal Qt program: start-up, memory, idle.
 echo "== bench/process/measure.sh (load average $(load process))"
 bash "$here/process/measure.sh" "$1" --figures "$results/process.txt" || status=1

@@ -71,5 +71,9 @@ class ClientOutput {
     bool pending;
   };
   std::vector<Entry> m_ops;
+  // The part of each operation's area inside the client rectangle when it
+  // was added, beside the operations: every addition reads them all, and
+  // mostly hides none of them.
+  std::vector<QRect> m_seen;
   QRect m_pendingArea;
 };
