@@ -7,11 +7,13 @@ or "missed" ("n/a" when it was not measured).
 RESULTS_DIR holds what bench/run.sh wrote there: bench_core.json,
 bench_view.json (offscreen), bench_view-xcb.json (under Xvfb),
 bench_spawn.json as Google Benchmark JSON, process.txt (key=value lines of
-bench/process/measure.sh), load-NAME.txt (the load average when NAME began),
+bench/process/measure.sh), process_storm.txt (what process_storm printed,
+its goal lines among it), load-NAME.txt (the load average when NAME began),
 and NAME.goals (goal lines a benchmark wrote itself: measure|figure|goal|met).
 """
 import json
 import os
+import re
 import sys
 
 
@@ -82,6 +84,23 @@ def use_load(results, name):
 def row(measure, figure, goal, met):
     verdict = "n/a" if met is None else ("met" if met else "missed")
     ROWS.append((measure, figure, goal, LOAD["now"], verdict))
+
+
+def storm_rows(results):
+    """The goal lines process_storm printed, each with its own load average:
+    "goal: MEASURE: FIGURE <= GOAL met|missed (load L)"."""
+    try:
+        with open(os.path.join(results, "process_storm.txt")) as f:
+            lines = f.read().splitlines()
+    except OSError:
+        row("longest freeze during a check of 1 000 / 10 000 due entries (process_storm)", "not measured",
+            "<= 100 / 250 ms", None)
+        return
+    pattern = re.compile(r"^goal: (.*): ([0-9.]+ ms) (<= [0-9.]+ ms) (met|missed) \(load ([0-9.]+)\)$")
+    for line in lines:
+        m = pattern.match(line)
+        if m:
+            ROWS.append((m.group(1), m.group(2), m.group(3), m.group(5), m.group(4)))
 
 
 def extra_rows(results):
@@ -162,6 +181,7 @@ def main():
         row("  WinExec on the caller's thread vs a plain posix_spawn", f"{a:.1f} / {b:.1f} µs = {a / b:.3f} x", "-", None)
         ROWS[-1] = ROWS[-1][:4] + ("info",)
 
+    storm_rows(d)
     extra_rows(d)
 
     # Start-up, alternating with the floor: medians.
