@@ -94,8 +94,9 @@ void BM_LaunchFromPath(benchmark::State& state) {
   LaunchThread::Instance().WaitUntilChildrenReaped();
 }
 
-BENCHMARK(BM_LaunchInTurnAgainstPlainSpawn)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
-BENCHMARK(BM_WinExecAgainstPlainSpawn)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+// An even number of rounds, so that each side goes first as often.
+BENCHMARK(BM_LaunchInTurnAgainstPlainSpawn)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_WinExecAgainstPlainSpawn)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(BM_LaunchFromPath)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
