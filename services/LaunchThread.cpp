@@ -143,12 +143,10 @@ void LaunchThread::Run() {
   for (;;) {
     std::deque<QString> batch;
     std::vector<pid_t> handed;
-    bool stopping = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       batch.swap(queue_);
       handed.swap(handedOver_);
-      stopping = stopping_;
     }
     for (pid_t child : handed) Adopt(child);
     StartBatch(batch);
@@ -157,7 +155,9 @@ void LaunchThread::Run() {
       std::lock_guard<std::mutex> lock(mutex_);
       started_ += batch.size();
       if (!batch.empty()) settled_.notify_all();
-      if (stopping && queue_.empty()) return;
+      // Read now, not with the batch: the reap above may have taken the
+      // wake-up that came with it, and nothing would wake the wait below.
+      if (stopping_ && queue_.empty()) return;
       if (!queue_.empty() || !handedOver_.empty()) continue;
     }
     Publish();

@@ -28,8 +28,6 @@ Clock::duration FrameOf(const CDremoView& view) {
 CheckRedraws::CheckRedraws(CDremoView& view, CDC& dc, const dremo::TableGeometry& g)
     : view_(view), dc_(dc), g_(g), frame_(FrameOf(view)), shownAt_(Clock::now() - frame_) {}
 
-CheckRedraws::~CheckRedraws() { Show(); }
-
 void CheckRedraws::Redraw() {
   // The remembered redraw is covered now, but for its texts outside.
   for (const Text& t : pendingOutside_) dc_.TextOut(t.x, t.y, QString::fromStdString(t.text));

@@ -14,8 +14,6 @@ class CDremoView;
 class CheckRedraws {
  public:
   CheckRedraws(CDremoView& view, CDC& dc, const dremo::TableGeometry& g);
-  // The last redraw reaches the screen before the check ends.
-  ~CheckRedraws();
   CheckRedraws(const CheckRedraws&) = delete;
   CheckRedraws& operator=(const CheckRedraws&) = delete;
 
@@ -25,7 +23,8 @@ class CheckRedraws {
   // below a height divisible by 5), which is drawn then, in turn.
   void Redraw();
   // Draws the remembered redraw and shows it: before the user is reminded,
-  // and when the check ends.
+  // and when the check ends (a check left by an exception leaves the screen
+  // to the next paint).
   void Show();
 
  private:

@@ -330,4 +330,5 @@ void CDremoView::CheckTasks() {
     walk.Removed(RemoveTask(walk.Before(), entry, walk.Row()));
     checkRedraws.Redraw();
   }
+  checkRedraws.Show();
 }

@@ -82,9 +82,16 @@ void ClientOutput::Add(DrawOp op, const QRect& client) {
   const QRect seen = op.Area().intersected(client);
   if (seen.isEmpty()) return;
   // Whatever the new operation covers completely can never show again.
+  // Forgetting it only saves drawing, so a text, which hides little, looks
+  // among the latest operations alone: a long record is read whole only by
+  // what can hide much of it.
   const QRect& cover = op.Opaque();
-  const auto hidden = [&cover](const QRect& r) { return cover.contains(r); };
-  const auto first = std::find_if(m_seen.begin(), m_seen.end(), hidden);
+  const auto hidden = [&cover](const QRect& r) {
+    return cover.left() <= r.left() && r.right() <= cover.right() && cover.top() <= r.top() &&
+           r.bottom() <= cover.bottom();
+  };
+  const size_t reach = op.IsText() ? std::min(m_seen.size(), kTextReach) : m_seen.size();
+  const auto first = std::find_if(m_seen.end() - static_cast<std::ptrdiff_t>(reach), m_seen.end(), hidden);
   if (first != m_seen.end()) {
     size_t kept = static_cast<size_t>(first - m_seen.begin());
     for (size_t i = kept; i < m_seen.size(); ++i) {

@@ -1,9 +1,11 @@
 // What client device contexts draw, as it reaches the screen: the check's
-// redraws and its midnight erase each come in one repaint, already on the
-// screen when the next reminder runs; and whatever paint comes later (a
-// grab, a part of the view painted again, the window shown again) shows the
-// same pixels as the screen, however much was drawn since the last
-// invalidation. "The screen" is the window's backing store, read directly.
+// redraws come at most one repaint a frame, on the screen before a dialog or
+// a beep reminds the user and when the check ends, leaving the pixels that
+// showing each one would; its midnight erase comes in one repaint; and
+// whatever paint comes later (a grab, a part of the view painted again, the
+// window shown again) shows the same pixels as the screen, however much was
+// drawn since the last invalidation. "The screen" is the window's backing
+// store, read directly.
 #include <QBackingStore>
 #include <QtTest>
 
