@@ -24,36 +24,7 @@ fi
 app_exec() { exec "$@"; }
 
 gshell() { /usr/bin/python3 "$GNOME_SHELL_PY" "$@"; }
-
-# A bus of the test's own; prints its address, the daemon tracked.
-# start_bus NAME
-start_bus() {
-  local file="$E2E_TMP/$1-bus.address"
-  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$file" >"$E2E_TMP/$1-bus.log" 2>&1 &
-  local pid=$!
-  track "$pid"
-  for _ in $(seq 1 100); do
-    [ -s "$file" ] && { head -n 1 "$file"; return 0; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  fail "the $1 bus did not start: $(cat "$E2E_TMP/$1-bus.log")"
-}
-
-# The program's desktop entry and icons where the desktop looks for a user's,
-# and the program on the PATH the desktop gets (an entry whose program is not
-# found is hidden). install_desktop_entry SHARE-FOLDER
-install_desktop_entry() {
-  local share=$1 icons
-  mkdir -p "$share/applications" "$E2E_TMP/path"
-  if [ -n "${E2E_DESKTOP_ENTRY:-}" ] && [ -r "$E2E_DESKTOP_ENTRY" ]; then
-    cp "$E2E_DESKTOP_ENTRY" "$share/applications/"
-    icons="$(dirname "$E2E_DESKTOP_ENTRY")/icons"
-    if [ -d "$icons" ]; then cp -r "$icons" "$share/"; fi
-  fi
-  if [ -n "${DREMO:-}" ]; then ln -sf "$(readlink -f "$DREMO")" "$E2E_TMP/path/dremo"; fi
-  DESKTOP_PATH="$E2E_TMP/path:$PATH"
-}
+. "$E2E_LIB_DIR/desktop_session.sh"
 
 start_display() {
   export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
@@ -73,7 +44,7 @@ start_display() {
   GNOME_SHELL_PID=$!
   track "$GNOME_SHELL_PID"
   gshell ready 30 2>"$E2E_TMP/ready.log" ||
-    fail "GNOME Shell did not start: $(cat "$E2E_TMP/ready.log"; tail -n 5 "$E2E_TMP/gnome-shell.log")"
+    cannot_start "GNOME Shell did not start: $(cat "$E2E_TMP/ready.log"; tail -n 5 "$E2E_TMP/gnome-shell.log")"
   export WAYLAND_DISPLAY=$WAYLAND_DISPLAY_NAME
   if [ "$E2E_GNOME_X11" = yes ]; then
     DISPLAY=$(gshell eval 'imports.gi.GLib.getenv("DISPLAY")' | tr -d '"')
@@ -142,9 +113,5 @@ grab_screen() { gshell screenshot "$1"; }
 window_app_id() { window_fact shell_app "$1" | tr -d '"' | sed 's/\.desktop$//'; }
 desktop_entry_key() { basename "$1" .desktop; }
 
-# For the desktop tests (tests/e2e_desktops): window $1's facts as JSON
-# (gnome_shell.py's), and, read from them, the frame: X Y WIDTH HEIGHT.
+# For the desktop tests (tests/e2e_desktops): window $1's facts as JSON.
 desktop_window_facts() { gshell info "$1"; }
-frame_of() {
-  /usr/bin/python3 -c 'import json, sys; f = json.load(sys.stdin)["frame"]; print(f["x"], f["y"], f["width"], f["height"])'
-}
