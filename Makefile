@@ -2,14 +2,18 @@
 #   make run   installs what building and running need, builds and starts dremo
 #   make test  installs that and the test tools, builds and runs every test,
 #              once normally and once under the address and undefined-behaviour sanitizers
+# and for an install from a built folder (make build-run first):
+#   make install [PREFIX=/usr/local]   cmake --install (DESTDIR is honoured)
+#   make uninstall                     removes what the last install made
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
 FUZZ  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CTEST_ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps deps-run build build-run build-asan build-fuzz test test-plain test-asan test-fuzz run bench clean
+.PHONY: all deps deps-run build build-run build-asan build-fuzz test test-plain test-asan test-fuzz run bench clean install uninstall
 
 all: build
 
@@ -21,7 +25,7 @@ deps-run:
 
 # Everything: the program, its tests and the benchmarks.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMO_BUILD_TESTS=ON -DDREMO_BUILD_BENCH=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DDREMO_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program. A build folder made here leaves the tests and the benchmarks
@@ -29,8 +33,8 @@ build: deps
 # has made keeps them.
 build-run: deps-run
 	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
-	  echo cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMO_BUILD_TESTS=OFF -DDREMO_BUILD_BENCH=OFF; \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDREMO_BUILD_TESTS=OFF -DDREMO_BUILD_BENCH=OFF; \
+	  echo cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DDREMO_BUILD_BENCH=OFF; \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DDREMO_BUILD_BENCH=OFF; \
 	else \
 	  echo cmake -S . -B $(BUILD); \
 	  cmake -S . -B $(BUILD); \
@@ -67,6 +71,15 @@ run: build-run
 
 bench: build
 	bash bench/run.sh $(BUILD)
+
+# They never build: an install run through sudo leaves the build folder to
+# its owner.
+install:
+	@[ -f $(BUILD)/cmake_install.cmake ] || { echo "no build in $(BUILD): run make build-run first" >&2; exit 1; }
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P packaging/Uninstall.cmake
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -12,16 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "DueCheck.h"
-#include "TableGeometry.h"
-#include "TaskList.h"
+#include "core/DueCheck.h"
+#include "core/TableGeometry.h"
+#include "core/TaskList.h"
 
 namespace {
 
 using dremo::BusinessNode;
 using dremo::ClockReading;
 using dremo::DueCheck;
-using dremo::DueCheckOps;
 using dremo::TableGeometry;
 using dremo::TaskList;
 using dremo::TextPlacement;
@@ -34,11 +33,14 @@ void Fill(TaskList& list, int64_t n) {
   }
 }
 
-class NoOps : public DueCheckOps {
+// One check at the reading now, as the view runs it with nothing due: the
+// walk is asked for its first entry. Counts the checks that found any.
+class Checks {
  public:
-  void FireTask(const BusinessNode&) override { ++calls; }
-  void RedrawTable() override { ++calls; }
-  void EraseTable() override { ++calls; }
+  void Run(DueCheck& check, TaskList& list, const ClockReading& now) {
+    dremo::DueWalk walk = check.Walk(list, now);
+    if (walk.EndsTheDay() || walk.Next() != nullptr) ++calls;
+  }
   int64_t calls = 0;
 };
 
@@ -67,10 +69,10 @@ void BM_DueCheckNoneDue(benchmark::State& state) {
   TaskList list;
   Fill(list, state.range(0));
   DueCheck check;
-  NoOps ops;
+  Checks ops;
   const ClockReading noon{2026, 12, 22, 12, 0};
   for (auto _ : state) {
-    check.Run(list, noon, ops);
+    ops.Run(check, list, noon);
     benchmark::DoNotOptimize(list.count);
   }
   if (ops.calls != 0 || list.count != state.range(0)) state.SkipWithError("an entry was due");
@@ -120,14 +122,14 @@ void BM_CheckNoneDueCold(benchmark::State& state) {
     others.emplace_back(new char[size(random)]);
   }
   DueCheck check;
-  NoOps ops;
+  Checks ops;
   CacheFlusher flusher;
   const ClockReading noon{2026, 12, 22, 12, 0};
-  check.Run(list, noon, ops);
+  ops.Run(check, list, noon);
   for (auto _ : state) {
     flusher.Flush();
     const auto begin = std::chrono::steady_clock::now();
-    check.Run(list, noon, ops);
+    ops.Run(check, list, noon);
     const auto end = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(list.count);
     state.SetIterationTime(std::chrono::duration<double>(end - begin).count());

@@ -144,7 +144,6 @@ void BM_RedrawAfterRemoval(benchmark::State& state) {
 // a screen reader that lists the table's children reads them.
 void BM_ReadAllCells(benchmark::State& state) {
   Fill(static_cast<int>(state.range(0)));
-  pview->TasksDiscarded();  // as the program tells the table of a discard
   QAccessibleInterface* table = QAccessible::queryAccessibleInterface(pview->GetSafeHwnd());
   QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
   if (cells == nullptr || cells->rowCount() != state.range(0)) {

@@ -2,16 +2,24 @@
 
 namespace dremo {
 
-void BusinessNode::FireTask(ReminderActions& actions) const {
-  if (way == "1") actions.ShowMessage();
-  if (way == "2") actions.Beep();
-  if (way == "3") actions.RunCommandLine(app);
+Reminder ReminderOf(const std::string& way) noexcept {
+  if (way == "1") return Reminder::kMessage;
+  if (way == "2") return Reminder::kSound;
+  if (way == "3") return Reminder::kApplication;
+  return Reminder::kNone;
 }
 
 const char* WayLabel(const std::string& way) noexcept {
-  if (way == "1") return "Message";
-  if (way == "2") return "Sound";
-  if (way == "3") return "Application";
+  switch (ReminderOf(way)) {
+    case Reminder::kMessage:
+      return "Message";
+    case Reminder::kSound:
+      return "Sound";
+    case Reminder::kApplication:
+      return "Application";
+    case Reminder::kNone:
+      break;
+  }
   return nullptr;
 }
 

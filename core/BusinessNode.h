@@ -4,16 +4,12 @@
 
 namespace dremo {
 
-// The three ways an entry can remind its user. The view connects them to the
-// reminder dialog, the desktop's beep and the program launcher; tests record
-// them.
-class ReminderActions {
- public:
-  virtual ~ReminderActions() = default;
-  virtual void ShowMessage() = 0;
-  virtual void Beep() = 0;
-  virtual void RunCommandLine(const std::string& commandLine) = 0;
-};
+// The reminder an entry's way text chooses. Each of "1", "2" and "3" is
+// compared with the whole text on its own; any other text, the empty one
+// included, chooses none.
+enum class Reminder { kNone, kMessage, kSound, kApplication };
+
+Reminder ReminderOf(const std::string& way) noexcept;
 
 // One entry of the day's list. Texts are UTF-8, kept exactly as typed.
 class BusinessNode {
@@ -26,11 +22,8 @@ class BusinessNode {
   int32_t hour = 0;     // ToInt(chour)
   int32_t minute = 0;   // ToInt(cminute)
   int32_t iway = 0;     // ToInt(way); never read
+  Reminder reminder = Reminder::kNone;  // ReminderOf(way)
   BusinessNode* next = nullptr;
-
-  // Performs this entry's reminder: each way text is tested on its own, by
-  // exact comparison of the whole text. Any other text performs nothing.
-  void FireTask(ReminderActions& actions) const;
 };
 
 // The label the table shows for a way text, or nullptr when it shows none.

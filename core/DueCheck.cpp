@@ -15,7 +15,7 @@ bool AnyCanBeDue(const MinuteCounts& minutes, const ClockReading& now, bool catc
 
 }  // namespace
 
-void DueCheck::Run(TaskList& list, const ClockReading& now, DueCheckOps& ops) {
+DueWalk DueCheck::Walk(TaskList& list, const ClockReading& now) {
   const bool hadPrevious = hasPrevious_;
   const bool beforeIsStart = previousIsStart_;
   const ClockReading before = previous_;
@@ -23,55 +23,73 @@ void DueCheck::Run(TaskList& list, const ClockReading& now, DueCheckOps& ops) {
   previousIsStart_ = false;
   previous_ = now;
 
-  if (list.beg == nullptr) return;
+  if (list.beg == nullptr) return DueWalk();
 
   // At 00:00, or when no check saw the day change, the day's list is over.
   const bool newDay = hadPrevious && !before.SameDate(now);
   if ((now.hour == 0 && now.minute == 0) || newDay) {
-    list.DiscardTasks();
-    ops.EraseTable();
-    return;
+    DueWalk walk;
+    walk.endsTheDay_ = true;
+    return walk;
   }
 
   // Minutes after the previous check's and before this one's were not seen
   // by any check; their entries are due now. Start's own minute is unseen
   // too when its reading stands for the previous check.
-  const bool catchUp = hadPrevious;
-  const int32_t from = before.MinuteOfDay() + (beforeIsStart ? 0 : 1);
-  const int32_t to = now.MinuteOfDay();
-  auto isDue = [&](const BusinessNode& e) {
-    if (e.hour == now.hour && e.minute == now.minute) return true;
-    if (!catchUp) return false;
-    if (e.hour < 0 || e.hour > 23 || e.minute < 0 || e.minute > 59) return false;
-    const int32_t at = e.hour * 60 + e.minute;
-    return at >= from && at < to;
-  };
+  DueWalk::Window window;
+  window.hour = now.hour;
+  window.minute = now.minute;
+  window.catchUp = hadPrevious;
+  window.first = before.MinuteOfDay() + (beforeIsStart ? 0 : 1);
+  window.last = now.MinuteOfDay();
   // An idle tick costs the same whatever the length of the list.
-  if (!AnyCanBeDue(list.minutes, now, catchUp, from)) return;
-
-  BusinessNode* prev = nullptr;
-  BusinessNode* cur = list.beg;
-  while (cur != nullptr) {
-    if (isDue(*cur)) {
-      ops.FireTask(*cur);
-      cur = list.RemoveTask(prev, cur);
-      ops.RedrawTable();
-      if (list.count == 0) {
-        list.started = 0;
-        return;
-      }
-    } else {
-      prev = cur;
-      cur = cur->next;
-    }
-  }
+  if (!AnyCanBeDue(list.minutes, now, window.catchUp, window.first)) return DueWalk();
+  return DueWalk(list, window);
 }
 
-bool DueCheck::DiscardIfNewDay(TaskList& list, const ClockReading& now) {
+bool DueWalk::Window::Holds(const BusinessNode& e) const {
+  if (e.hour == hour && e.minute == minute) return true;
+  if (!catchUp) return false;
+  if (e.hour < 0 || e.hour > 23 || e.minute < 0 || e.minute > 59) return false;
+  const int32_t at = e.hour * 60 + e.minute;
+  return at >= first && at < last;
+}
+
+BusinessNode* DueWalk::Next() {
+  if (list_ == nullptr) return nullptr;
+  if (removedAny_ && list_->count == 0) {
+    list_->started = 0;
+    list_ = nullptr;
+    return nullptr;
+  }
+  // An entry handed over and kept is passed like any other.
+  if (handed_ != nullptr) {
+    before_ = handed_;
+    at_ = handed_->next;
+    ++row_;
+    handed_ = nullptr;
+  }
+  while (at_ != nullptr && !window_.Holds(*at_)) {
+    before_ = at_;
+    at_ = at_->next;
+    ++row_;
+  }
+  if (at_ == nullptr) list_ = nullptr;
+  handed_ = at_;
+  return at_;
+}
+
+void DueWalk::Removed(BusinessNode* successor) {
+  // The successor takes the removed entry's row; the entry before stays.
+  at_ = successor;
+  handed_ = nullptr;
+  removedAny_ = true;
+}
+
+bool DueCheck::NewDayBeforeAdd(const ClockReading& now) {
   if (!hasPrevious_ || previous_.SameDate(now)) return false;
   previous_ = now;
   previousIsStart_ = false;
-  list.DiscardTasks();
   return true;
 }
 

@@ -14,6 +14,7 @@ void TaskList::AddTask(const std::string& bus, const std::string& way, const std
   node->bus = bus;
   node->way = way;
   node->iway = ToInt(node->way);
+  node->reminder = ReminderOf(node->way);
   node->chour = chour;
   node->hour = ToInt(node->chour);
   node->cminute = cminute;

@@ -349,6 +349,23 @@ class Script:
         self.each(root, "versions", self.version)
         self.check_references()
 
+    def check_version(self, project_version):
+        """Every version resource names the project's version (four numbers, a.b.c.d), in its two
+        number fields and in its FileVersion and ProductVersion texts."""
+        want = [int(p) for p in project_version.split(".")]
+        told = f"the project's version {project_version}"
+        for n, v in enumerate(self.sections["versions"]):
+            where = at("versions", n)
+            for key in ("fileVersion", "productVersion"):
+                if v[key] != want:
+                    raise Fault(f"{at(where, key)}: {', '.join(map(str, v[key]))} is not {told}")
+            for i, (key, value) in enumerate(v["strings"]):
+                if key not in ("FileVersion", "ProductVersion"):
+                    continue
+                parts = re.split(r"\s*[.,]\s*", value.strip())
+                if not all(p.isdigit() for p in parts) or [int(p) for p in parts] != want:
+                    raise Fault(f"{at(at(where, 'strings'), i)}.value: {value!r} ({key}) is not {told}")
+
     def check_references(self):
         icons = {i["id"] for i in self.sections["icons"]}
         for d, dialog in enumerate(self.sections["dialogs"]):
@@ -540,9 +557,13 @@ def main(argv):
     parser.add_argument("--qrc", required=True, help="the Qt resource file that embeds the images")
     parser.add_argument("--output", required=True)
     parser.add_argument("--name", default="kCompiledTables", help="the name of the tables in namespace res")
+    parser.add_argument("--project-version",
+                        help="a.b.c.d: the version that every version resource must name, the build's own")
     args = parser.parse_args(argv)
     if not IDENTIFIER.match(args.name):
         parser.error(f"--name: {args.name!r} is not a C++ name")
+    if args.project_version is not None and not re.fullmatch(r"\d+(\.\d+){3}", args.project_version):
+        parser.error(f"--project-version: {args.project_version!r} is not four numbers a.b.c.d")
 
     try:
         symbols = read_symbols(args.header)
@@ -551,6 +572,8 @@ def main(argv):
         script = Script(Reader(symbols), os.path.dirname(os.path.abspath(args.script)), qrc_files)
         try:
             script.read(root)
+            if args.project_version is not None:
+                script.check_version(args.project_version)
         except Fault as e:
             raise Fault(f"{args.script}: {e}")
         write_atomically(args.output, cxx_source(script, os.path.basename(args.script), args.name))

@@ -7,12 +7,16 @@
 #include <canberra.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -71,12 +75,19 @@ void SilenceAlsa() {
   if (set != nullptr) set(&IgnoreAlsaError);
 }
 
-// The process's one libcanberra context: made at the first beep, destroyed at
-// exit. libcanberra opens its output when it first plays and tries again on a
-// later beep when that failed, so a sound server that starts later is used.
+// The process's one libcanberra context: made at the first beep and kept,
+// like the object itself, until the process ends. libcanberra opens its
+// output when it first plays and tries again on a later beep when that
+// failed, so a sound server that starts later is used.
+//
+// A context is never destroyed: destroying it has libcanberra free ALSA's
+// configuration, which unloads the ALSA plugins that opening the output
+// loaded (the PulseAudio one, for a user with a session), and those keep
+// allocations of their own in their globals. Unloaded, those allocations are
+// lost to the leak checker, with no library name left to know them by; kept,
+// they stay reachable, as they are in every process that plays a sound.
 class SoundContext {
  public:
-  ~SoundContext() { Close(); }
 
   // CA_SUCCESS when the bell sound was started; it plays in the background.
   int PlayBell() {
@@ -124,26 +135,24 @@ class SoundContext {
     return result;
   }
 
-  void Close() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    CloseLocked();
-  }
-
+  // The next beep makes a new context; the old one is kept (see above).
   void CloseLocked() {
-    if (context_) ca_.destroy(context_);
+    if (context_) retired_.push_back(context_);
     context_ = nullptr;
   }
 
   std::mutex mutex_;
   Canberra ca_;
   ca_context* context_ = nullptr;
+  std::vector<ca_context*> retired_;  // replaced by UseOutput, for tests
   std::optional<std::string> driver_;
   std::optional<std::string> device_;
 };
 
+// Never destroyed: see SoundContext.
 SoundContext& Sound() {
-  static SoundContext sound;
-  return sound;
+  static SoundContext* const sound = new SoundContext;
+  return *sound;
 }
 
 std::atomic<beep_testing::Outcome> lastOutcome{beep_testing::Outcome::None};
@@ -160,7 +169,9 @@ std::string PlatformName() {
 void ShowFallback(int error, beep_testing::Outcome outcome) {
   static std::once_flag told;
   std::call_once(told, [error, outcome] {
-    const std::string line = beep_testing::FallbackLine(Sound().Describe(error), outcome, PlatformName());
+    const std::string missing = beep_testing::WhatIsMissing(beep_testing::LookForSoundPieces());
+    const std::string why = missing.empty() ? Sound().Describe(error) : missing + "; libcanberra: " + Sound().Describe(error);
+    const std::string line = beep_testing::FallbackLine(why, outcome, PlatformName());
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
   });
@@ -189,6 +200,15 @@ bool MessageBeep(unsigned type) {
 
 namespace beep_testing {
 
+namespace {
+
+std::string EnvOr(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+}  // namespace
+
 Outcome LastOutcome() { return lastOutcome; }
 
 // Of Qt's platforms only xcb rings a bell (XBell); on the others
@@ -209,6 +229,57 @@ std::string FallbackLine(const std::string& why, Outcome outcome, const std::str
            "is the only signal";
   }
   return line + "the \"" + platformName + "\" platform has no bell either, so nothing sounds";
+}
+
+// The sound theme's bell as libcanberra looks for it: the "freedesktop"
+// theme (the fallback of every theme) in the data folders.
+bool HasBellFile() {
+  std::string dirs = EnvOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+  const std::string home = EnvOr("HOME", "");
+  dirs = EnvOr("XDG_DATA_HOME", home.empty() ? "" : (home + "/.local/share").c_str()) + ":" + dirs;
+  std::size_t from = 0;
+  while (from <= dirs.size()) {
+    const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+    const std::string dir = dirs.substr(from, to - from);
+    from = to + 1;
+    if (dir.empty()) continue;
+    for (const char* file : {"bell.oga", "bell.ogg", "bell.wav"}) {
+      if (::access((dir + "/sounds/freedesktop/stereo/" + file).c_str(), R_OK) == 0) return true;
+    }
+  }
+  return false;
+}
+
+// A PulseAudio or PipeWire server of the user's session, by its socket.
+bool HasSoundServer() {
+  if (!EnvOr("PULSE_SERVER", "").empty()) return true;
+  const std::string runtime = EnvOr("XDG_RUNTIME_DIR", "");
+  if (runtime.empty()) return false;
+  for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
+    if (::access((runtime + socket).c_str(), F_OK) == 0) return true;
+  }
+  return false;
+}
+
+// A playback device of the kernel's sound drivers.
+bool HasSoundDevice() {
+  DIR* dir = ::opendir("/dev/snd");
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.rfind("pcmC", 0) == 0 && !name.empty() && name.back() == 'p') found = true;
+  }
+  ::closedir(dir);
+  return found;
+}
+
+SoundPieces LookForSoundPieces() { return {HasBellFile(), HasSoundServer(), HasSoundDevice()}; }
+
+std::string WhatIsMissing(const SoundPieces& pieces) {
+  if (!pieces.bellFile) return "the sound theme's \"bell\" is not installed";
+  if (!pieces.server && !pieces.device) return "no sound server is running and there is no sound device";
+  return {};
 }
 
 void UseOutput(const char* driver, const char* device) {

@@ -28,6 +28,16 @@ Outcome LastOutcome();
 Outcome FallbackFor(const std::string& platformName);
 std::string FallbackLine(const std::string& why, Outcome outcome, const std::string& platformName);
 
+// What a beep needs besides libcanberra, as this machine has it now.
+struct SoundPieces {
+  bool bellFile = false;  // the sound theme's "bell"
+  bool server = false;    // a PulseAudio or PipeWire server of the session
+  bool device = false;    // a playback device of the kernel's sound drivers
+};
+SoundPieces LookForSoundPieces();
+// What the no-sound line names as missing, empty when nothing is seen to be.
+std::string WhatIsMissing(const SoundPieces& pieces);
+
 // Closes the sound context and forgets the last outcome; the next MessageBeep
 // opens a new context on this libcanberra driver and device (nullptr:
 // libcanberra's own choice). A driver

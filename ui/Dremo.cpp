@@ -1,6 +1,7 @@
 #include "Dremo.h"
 
 #include "app/CommandLineInfo.h"
+#include "app/TerminationSignal.h"
 #include "doc/SingleDocTemplate.h"
 
 #include "DremoDoc.h"
@@ -25,11 +26,14 @@ BOOL CDremoApp::InitInstance() {
 
   SetRegistryKey(QStringLiteral("Local AppWizard-Generated Applications"));
   LoadStdProfileSettings(4);
+  // Ended by a signal, the program says what the list still held, as File >
+  // Exit does.
+  AfxOnTerminationSignal([] {
+    if (pview != nullptr) TellUnperformed(pview->count);
+  });
 
-  CSingleDocTemplate* pDocTemplate;
-  pDocTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDremoDoc), RUNTIME_CLASS(CMainFrame),
-                                        RUNTIME_CLASS(CDremoView));
-  AddDocTemplate(pDocTemplate);
+  AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CDremoDoc),
+                                                      RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CDremoView)));
 
   CCommandLineInfo cmdInfo;
   ParseCommandLine(cmdInfo);

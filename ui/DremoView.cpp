@@ -5,16 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <limits>
 
 #include "base/AfxRes.h"
-#include "frame/Attention.h"
-#include "services/Beep.h"
-#include "DremoDoc.h"
-#include "services/Launch.h"
-#include "Message.h"
-#include "MyDlg.h"
 #include "base/Time.h"
+#include "DesktopReminders.h"
+#include "DremoDoc.h"
+#include "MyDlg.h"
 #include "resource.h"
 
 LONG adding = 0;
@@ -44,7 +42,28 @@ CDremoView::CDremoView() {
   adding = 0;
 }
 
-CDremoView::~CDremoView() { DiscardTasks(); }
+// The view goes when the program ends, and the list with it, as the design
+// has it: a user who quits with reminders still to come learns so, on the
+// terminal or in the session's journal. Nobody is told of the rows' end: the
+// table goes with the view.
+CDremoView::~CDremoView() {
+  TellUnperformed(count);
+  ForgetReadPlace();
+  TaskList::DiscardTasks();
+}
+
+void TellUnperformed(int count) {
+  const std::string line = UnperformedLine(count);
+  if (line.empty()) return;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+std::string UnperformedLine(int count) {
+  if (count <= 0) return {};
+  const std::string what = count == 1 ? "1 reminder was" : std::to_string(count) + " reminders were";
+  return "dremo: " + what + " not performed: the list lives only while dremo runs";
+}
 
 void CDremoView::AddTask(const std::string& bus, const std::string& way, const std::string& chour,
                          const std::string& app, const std::string& cminute) {
@@ -52,29 +71,18 @@ void CDremoView::AddTask(const std::string& bus, const std::string& way, const s
   TaskList::AddTask(bus, way, chour, app, cminute);
 }
 
-dremo::BusinessNode* CDremoView::RemoveTask(dremo::BusinessNode* prev, dremo::BusinessNode* entry) {
+// The removing notice reads the row's cells; the entry goes right after it.
+dremo::BusinessNode* CDremoView::RemoveTask(dremo::BusinessNode* prev, dremo::BusinessNode* entry, int nRow) {
+  NotifyRowsRemoving(nRow, nRow);
   ForgetReadPlace();
-  return TaskList::RemoveTask(prev, entry);
+  dremo::BusinessNode* successor = TaskList::RemoveTask(prev, entry);
+  NotifyRowsRemoved(nRow, nRow);
+  return successor;
 }
 
 void CDremoView::DiscardTasks() noexcept {
   ForgetReadPlace();
   TaskList::DiscardTasks();
-}
-
-// The removing notice reads the row's cells; the entry goes right after it.
-void CDremoView::TaskRemoving(int nRow) {
-  NotifyRowsRemoving(nRow, nRow);
-  ForgetReadPlace();
-}
-
-void CDremoView::TaskRemoved(int nRow) {
-  ForgetReadPlace();
-  NotifyRowsRemoved(nRow, nRow);
-}
-
-void CDremoView::TasksDiscarded() {
-  ForgetReadPlace();
   NotifyTableReset();
 }
 
@@ -241,7 +249,7 @@ void CDremoView::OnFileNew() {
   InterlockedExchange(&adding, 1);
   if (dlg.DoModal() == IDOK) {
     // A day that ended while the dialog was open ends before the new entry.
-    if (due.DiscardIfNewDay(*this, Reading(CTime::GetCurrentTime()))) TasksDiscarded();
+    if (due.NewDayBeforeAdd(Reading(CTime::GetCurrentTime()))) DiscardTasks();
     AddTask(dlg.bus.toStdString(), dlg.way.toStdString(), dlg.chour.toStdString(), dlg.app.toStdString(),
             dlg.cminute.toStdString());
     // Started, the list takes new entries at the front.
@@ -266,101 +274,44 @@ void TimerProc(HWND, UINT, UINT_PTR, DWORD) {
   dremo::GuardedTick(adding, checking, [] { pview->CheckTasks(); });
 }
 
-namespace {
-
-// The desktop's reminders: the modal "MESSAGE" dialog, the beep, and the
-// entry's command line started as a program (never through a shell).
-class DesktopReminders : public dremo::ReminderActions {
- public:
-  void ShowMessage() override {
-    AfxRequestAttention();
-    Message dlg;
-    dlg.DoModal();
-  }
-  void Beep() override {
-    AfxRequestAttention();
-    MessageBeep(MB_OK);
-  }
-  void RunCommandLine(const std::string& commandLine) override {
-    WinExec(QString::fromStdString(commandLine), SW_SHOWNORMAL);
-  }
-};
-
-// The rows of the entries one check removes. The check walks the list from
-// the front and removes only the entry it stands on, so the entry before a
-// removed one stays in place, and the next search starts there: the rows of
-// a whole check cost one walk of the list.
-class RemovedRows {
- public:
-  explicit RemovedRows(const dremo::TaskList& list) : list_(list) {}
-
-  // The row of entry, which the check is about to remove.
-  int Find(const dremo::BusinessNode& entry) {
-    int row = before_ != nullptr ? beforeRow_ + 1 : 0;
-    const dremo::BusinessNode* prev = before_;
-    const dremo::BusinessNode* node = before_ != nullptr ? before_->next : list_.beg;
-    while (node != nullptr && node != &entry) {
-      prev = node;
-      node = node->next;
-      ++row;
-    }
-    if (node == nullptr) return -1;  // not where the check stands
-    before_ = prev;
-    beforeRow_ = row - 1;
-    return row;
-  }
-
- private:
-  const dremo::TaskList& list_;
-  const dremo::BusinessNode* before_ = nullptr;  // the entry at beforeRow_, null: search from the front
-  int beforeRow_ = -1;
-};
-
-// Connects the due-entry walk to this check's device context and geometry.
-class ViewCheckOps : public dremo::DueCheckOps {
- public:
-  ViewCheckOps(CDremoView& view, CDC& dc, const dremo::TableGeometry& g)
-      : view_(view), dc_(dc), g_(g), rows_(view) {}
-  void FireTask(const dremo::BusinessNode& entry) override {
-    firedRow_ = rows_.Find(entry);
-    entry.FireTask(view_.Reminders());
-    // The check removes the entry next.
-    if (firedRow_ >= 0) view_.TaskRemoving(firedRow_);
-  }
-  // Each step's drawing is on the screen, in one repaint, before the next
-  // reminder can run.
-  void RedrawTable() override {
-    if (firedRow_ >= 0)
-      view_.TaskRemoved(firedRow_);
-    else
-      view_.TasksDiscarded();
-    view_.RedrawTable(dc_, g_);
-    GdiFlush();
-  }
-  void EraseTable() override {
-    view_.TasksDiscarded();
-    view_.EraseTable(dc_, g_);
-    GdiFlush();
-  }
-
- private:
-  CDremoView& view_;
-  CDC& dc_;
-  const dremo::TableGeometry& g_;
-  RemovedRows rows_;
-  int firedRow_ = -1;
-};
-
-}  // namespace
-
 dremo::ReminderActions& CDremoView::Reminders() {
   static DesktopReminders desktop;
   return reminders != nullptr ? *reminders : desktop;
 }
 
+void CDremoView::FireTask(const dremo::BusinessNode& entry) {
+  dremo::ReminderActions& actions = Reminders();
+  switch (entry.reminder) {
+    case dremo::Reminder::kMessage:
+      actions.ShowMessage();
+      break;
+    case dremo::Reminder::kSound:
+      actions.Beep();
+      break;
+    case dremo::Reminder::kApplication:
+      actions.RunCommandLine(entry.app);
+      break;
+    case dremo::Reminder::kNone:
+      break;
+  }
+}
+
+// Each step's drawing is on the screen, in one repaint, before the next
+// reminder can run.
 void CDremoView::CheckTasks() {
   CClientDC dc(this);
   const dremo::TableGeometry g = GetTableGeometry();
-  ViewCheckOps ops(*this, dc, g);
-  due.Run(*this, Reading(CTime::GetCurrentTime()), ops);
+  dremo::DueWalk walk = due.Walk(*this, Reading(CTime::GetCurrentTime()));
+  if (walk.EndsTheDay()) {
+    DiscardTasks();
+    EraseTable(dc, g);
+    GdiFlush();
+    return;
+  }
+  while (dremo::BusinessNode* entry = walk.Next()) {
+    FireTask(*entry);
+    walk.Removed(RemoveTask(walk.Before(), entry, walk.Row()));
+    RedrawTable(dc, g);
+    GdiFlush();
+  }
 }

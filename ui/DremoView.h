@@ -2,10 +2,11 @@
 // The view: owns the day's list and draws it as a table, which assistive
 // technology reads as a table of the same texts; handles the New and Start
 // commands.
-#include "BusinessNode.h"
-#include "DueCheck.h"
-#include "TableGeometry.h"
-#include "TaskList.h"
+#include "core/BusinessNode.h"
+#include "core/DueCheck.h"
+#include "core/TableGeometry.h"
+#include "core/TaskList.h"
+#include "ReminderActions.h"
 #include "view/View.h"
 #include "view/ViewTable.h"
 
@@ -24,9 +25,12 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
 
   // The list's three changes, as the list makes them, each also forgetting
   // where the last read of a cell stood (the entry it remembers may go).
+  // RemoveTask takes the row of entry, whose predecessor is prev, and tells
+  // assistive technology of the row's departure; DiscardTasks tells it that
+  // the table starts afresh.
   void AddTask(const std::string& bus, const std::string& way, const std::string& chour, const std::string& app,
                const std::string& cminute);
-  dremo::BusinessNode* RemoveTask(dremo::BusinessNode* prev, dremo::BusinessNode* entry);
+  dremo::BusinessNode* RemoveTask(dremo::BusinessNode* prev, dremo::BusinessNode* entry, int nRow);
   void DiscardTasks() noexcept;
 
   void OnDraw(CDC* pDC) override;
@@ -52,6 +56,8 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
   // One due-task check: performs and removes every due entry, redrawing the
   // table after each removal, or discards the list at 00:00.
   void CheckTasks();
+  // Performs the reminder that entry's way chooses.
+  void FireTask(const dremo::BusinessNode& entry);
 
   // The reminders that FireTask performs: the MESSAGE dialog, the desktop's
   // beep and the program launcher, unless a test puts its own in place
@@ -62,15 +68,6 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
   // The table as assistive technology reads it: the four headers, one row
   // per entry with the texts the table draws, "LIST  IS EMPTY!" when empty.
   const CViewTable* GetAccessibleTable() const override { return this; }
-  // Tells it that the entry at row nRow is about to go, and then that it is
-  // gone (the check calls them around each removal). The check changes the
-  // list as a TaskList, past the three above: these forget the read's place
-  // too.
-  void TaskRemoving(int nRow);
-  void TaskRemoved(int nRow);
-  // Tells it that the list was discarded.
-  void TasksDiscarded();
-
  protected:
   DECLARE_MESSAGE_MAP()
 
@@ -101,6 +98,12 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
   dremo::DueCheck due;                          // remembers the previous check's reading
   dremo::ReminderActions* reminders = nullptr;  // null: the desktop's own
 };
+
+// The line that tells of count entries never performed, empty when there
+// are none: the view says it as it goes with its list.
+std::string UnperformedLine(int count);
+// Writes that line to standard error, when there is one.
+void TellUnperformed(int count);
 
 // The reminder timer's callback: runs CheckTasks on pview unless the
 // new-task dialog is open or a check is already running.

@@ -2,6 +2,8 @@
 // The main frame: the program's one top-level window, with its toolbar docked
 // at the top and its status bar at the bottom.
 #include "frame/Frame.h"
+#include "frame/StatusBar.h"
+#include "frame/ToolBar.h"
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)

@@ -27,8 +27,7 @@ CWinApp::CWinApp(const char* lpszAppName) : m_pMainWnd(AfxMainWndRecord()) {
 }
 
 CWinApp::~CWinApp() {
-  delete m_pDocManager;
-  m_pDocManager = nullptr;
+  m_pDocManager.reset();
   if (AfxGetApp() == this) AfxSetApp(nullptr);
 }
 
@@ -91,9 +90,9 @@ void CWinApp::ReportProfileProblem(const CString& message) const {
   std::fflush(stderr);
 }
 
-void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
-  if (m_pDocManager == nullptr) m_pDocManager = new CDocManager;
-  m_pDocManager->AddDocTemplate(pTemplate);
+void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate) {
+  if (m_pDocManager == nullptr) m_pDocManager = std::make_unique<CDocManager>();
+  m_pDocManager->AddDocTemplate(std::move(pTemplate));
 }
 
 CDocument* CWinApp::OpenDocumentFile(const CString& path) {

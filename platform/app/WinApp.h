@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 class CCommandLineInfo;
 class CDocManager;
 class CDocTemplate;
@@ -39,7 +41,7 @@ class CWinApp : public CCmdTarget {
   virtual void AddToRecentFileList(const CString& path);
   QStringList GetRecentFileList() const { return m_recentFiles; }
 
-  void AddDocTemplate(CDocTemplate* pTemplate);  // the application owns it from now on
+  void AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate);
   // Opens the file through the (one) template; null on failure.
   virtual CDocument* OpenDocumentFile(const CString& path);
   // Closes every document (and so its frame).
@@ -71,7 +73,7 @@ class CWinApp : public CCmdTarget {
   CString m_pszRegistryKey;
   // The main window: the framework's one record of it (AfxGetMainWnd).
   CWnd*& m_pMainWnd;
-  CDocManager* m_pDocManager = nullptr;
+  std::unique_ptr<CDocManager> m_pDocManager;
 
   DECLARE_MESSAGE_MAP()
 

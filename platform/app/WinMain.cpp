@@ -23,6 +23,7 @@
 
 #include "app/CommandLineInfo.h"
 #include "app/DisplayProbe.h"
+#include "app/PlatformPreference.h"
 #include "app/FileName.h"
 #include "app/StartupMessages.h"
 #include "app/WinApp.h"
@@ -30,17 +31,43 @@
 
 namespace {
 
-// "1.0.0.1" from the version block's file version, and its product name.
+// "dremo 1.0.0.1": the program's name and the version block's file version,
+// the one version every text of dremo gives.
 QString VersionText() {
   const std::optional<res::VersionInfo> info = res::LoadVersion(1);
   if (!info) return QStringLiteral("dremo\n");
   const auto& v = info->fileVersion;
   QString name = info->String(QStringLiteral("InternalName"));
   if (name.isEmpty()) name = QStringLiteral("dremo");
-  QString text = QStringLiteral("%1 %2.%3.%4.%5\n").arg(name).arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
-  const QString product = info->String(QStringLiteral("ProductName"));
-  if (!product.isEmpty()) text += product + QLatin1Char('\n');
-  return text;
+  return QStringLiteral("%1 %2.%3.%4.%5\n").arg(name).arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
+}
+
+// --help's text. It is written out rather than made by the parser, which
+// would name the program by the path it was started by and leave out "--"
+// and the toolkit's options.
+QString HelpText() {
+  return QCoreApplication::translate(
+      "main",
+      "Usage: dremo [options] [FILE]\n"
+      "       dremo [options] -- FILE\n"
+      "Keeps the day's business and reminds you of each entry at its time.\n"
+      "The list lives only while dremo runs: quitting, or midnight, discards it;\n"
+      "Save writes an empty file.\n"
+      "\n"
+      "Options:\n"
+      "  -h, --help            Displays this help.\n"
+      "  -v, --version         Displays version information.\n"
+      "  --                    Ends the options, the toolkit's too: what follows is\n"
+      "                        a file name, also when it begins with \"-\".\n"
+      "\n"
+      "Toolkit options (Qt's own, before \"--\"), among them:\n"
+      "  -platform NAME        The window system: xcb (X11) or wayland.\n"
+      "  -display DISPLAY      The X11 display, for xcb.\n"
+      "  -style STYLE          The widget style, such as Fusion.\n"
+      "  -reverse              Lays the windows out right to left.\n"
+      "\n"
+      "Arguments:\n"
+      "  FILE                  A document to open (nothing is read from it).\n");
 }
 
 void Print(FILE* stream, const QString& text) {
@@ -116,7 +143,7 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   const QString usage = QCoreApplication::translate("main", "Usage: %1 [options] [FILE]\nTry '%1 --help' for more information.\n")
                             .arg(program);
   if (!parser.parse(arguments)) return EndWith(stderr, QStringLiteral("%1: %2\n").arg(program, parser.errorText()) + usage, 2);
-  if (parser.isSet(help)) return EndWith(stdout, parser.helpText(), 0);
+  if (parser.isSet(help)) return EndWith(stdout, HelpText(), 0);
   if (parser.isSet(version)) return EndWith(stdout, VersionText(), 0);
   const QStringList operands = parser.positionalArguments();
   if (operands.size() > 1)
@@ -152,12 +179,17 @@ int AfxWinMain(int argc, char* argv[]) {
   if (commandLine.exitNow) return *commandLine.exitNow;
 
   std::optional<CStartupMessages> startup(std::in_place, ProgramName(argc, argv), commandLine.display);
-  if (const std::optional<QString> mute = AfxDisplayThatDoesNotAnswer(commandLine.platform, commandLine.display))
+  // The probe asks the displays of the platforms that Qt will try.
+  const QString preferred = AfxPreferredPlatforms(AfxThisPlatformSession(commandLine.platform));
+  const QString platforms = preferred.isEmpty() ? commandLine.platform : preferred;
+  if (const std::optional<QString> mute = AfxDisplayThatDoesNotAnswer(platforms, commandLine.display))
     CStartupMessages::GiveUp(*mute);
   // Qt reads only its options before "--": "dremo -- -reverse" opens the
   // file "-reverse" (an operand, already read above) and reverses nothing.
   int toolkitArgc = AfxToolkitArgumentCount(argc, argv);
+  std::optional<CPlatformChoice> choice(std::in_place, preferred);
   QApplication qapp(toolkitArgc, argv);
+  choice.reset();
   startup.reset();
   CWinApp* app = AfxGetApp();
   if (app == nullptr) {

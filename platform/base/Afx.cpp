@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 // ---------------------------------------------------------------------------
 // Diagnostics
@@ -56,14 +57,13 @@ CObject* CRuntimeClass::CreateObject() const {
 }
 
 CObject* AfxCreateObjectOfKind(const CRuntimeClass* cls, const CRuntimeClass* kind) {
-  CObject* obj = cls->CreateObject();
+  std::unique_ptr<CObject> obj(cls->CreateObject());
   if (obj == nullptr) return nullptr;
   if (!obj->IsKindOf(kind)) {
     AfxTrace("Error: %s is not derived from %s\n", cls->m_lpszClassName, kind->m_lpszClassName);
-    delete obj;
     return nullptr;
   }
-  return obj;
+  return obj.release();
 }
 
 bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {

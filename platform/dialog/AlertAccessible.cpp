@@ -1,47 +1,11 @@
 #include "dialog/AlertAccessible.h"
 
-#include <QAccessibleWidget>
 #include <QLabel>
 #include <QStringList>
 
+#include "dialog/AlertTextAccessible.h"
 #include "dialog/DialogWindow.h"
-
-namespace {
-
-bool IsAlert(const QWidget* window) {
-  auto* dialog = dynamic_cast<const DialogWindow*>(window);
-  return dialog != nullptr && dialog->AccessibleRole() == QAccessible::AlertMessage;
-}
-
-// The window's role is asked each time, so that a role set after the
-// interface was made still counts.
-class DialogWindowAccessible final : public QAccessibleWidget {
- public:
-  explicit DialogWindowAccessible(DialogWindow* window) : QAccessibleWidget(window, QAccessible::Dialog) {}
-  QAccessible::Role role() const override { return static_cast<DialogWindow*>(widget())->AccessibleRole(); }
-};
-
-// A static text of an alert: its text, and the label of the alert.
-class AlertTextAccessible final : public QAccessibleWidget {
- public:
-  explicit AlertTextAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
-    return QAccessibleWidget::text(t);
-  }
-
-  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> rels = QAccessibleWidget::relations(match);
-    if ((match & QAccessible::Label) && IsAlert(widget()->window())) {
-      if (QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(widget()->window()))
-        rels.append(qMakePair(alert, QAccessible::Label));
-    }
-    return rels;
-  }
-};
-
-}  // namespace
+#include "dialog/DialogWindowAccessible.h"
 
 // Called with each class name up the object's hierarchy; the window has no
 // meta-object of its own, so it comes as "QDialog".
@@ -52,7 +16,7 @@ QAccessibleInterface* MakeDialogWindowAccessible(const QString& className, QObje
   }
   if (className == QLatin1String("QLabel")) {
     auto* label = static_cast<QLabel*>(object);
-    return IsAlert(label->parentWidget()) ? new AlertTextAccessible(label) : nullptr;
+    return DialogWindow::IsAlert(label->parentWidget()) ? new AlertTextAccessible(label) : nullptr;
   }
   return nullptr;
 }

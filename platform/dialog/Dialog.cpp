@@ -9,21 +9,13 @@
 
 #include "dialog/DialogAccessible.h"
 #include "dialog/DialogControls.h"
+#include "dialog/DialogFont.h"
+#include "dialog/DialogUnits.h"
 #include "dialog/DialogWindow.h"
 #include "dialog/GroupBoxFrame.h"
 #include "dialog/RadioGroup.h"
 #include "res/Resources.h"
 #include "base/WindowStyles.h"
-
-namespace {
-
-QFont TemplateFont(const res::DialogTemplate& tpl) {
-  if ((tpl.style & DS_SETFONT) && !tpl.faceName.isEmpty())
-    return DialogTemplateFont(tpl.faceName, tpl.pointSize > 0 ? tpl.pointSize : 8);
-  return QApplication::font();
-}
-
-}  // namespace
 
 struct CDialog::Impl {
   struct Control {
@@ -45,13 +37,12 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_impl(new Impl) {}
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_impl(std::make_unique<Impl>()) {}
 
 CDialog::~CDialog() {
   // Should the object go while its window still exists, the window must not
   // call back into it.
   if (m_impl->window) m_impl->window->Detach();
-  delete m_impl;
 }
 
 BOOL CDialog::OnInitDialog() {
@@ -179,7 +170,7 @@ void CDialog::CreateDialogWindow(const res::DialogTemplate& tpl) {
   m_impl->ended = false;
   m_impl->result = -1;
 
-  const QFont font = TemplateFont(tpl);
+  const QFont font = DialogFont(tpl);
   window->setFont(font);
   window->setWindowTitle(tpl.caption);
   const QSize base = AfxGetDialogBaseUnits(font);

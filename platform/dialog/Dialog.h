@@ -1,12 +1,12 @@
 #pragma once
 // Modal dialogs built from the dialog-unit templates of the resource script,
 // with data exchange between controls and CString members.
+#include <memory>
 #include <vector>
 
 #include "base/Afx.h"
 #include "base/AfxRes.h"
 #include "dialog/DataExchange.h"
-#include "dialog/DialogUnits.h"
 
 class QDialog;
 
@@ -71,5 +71,5 @@ class CDialog : public CWnd {
   int RunModalLoop(const std::vector<QWidget*>& tabStops);
   void DestroyDialogWindow();
 
-  Impl* m_impl = nullptr;
+  std::unique_ptr<Impl> m_impl;
 };

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "dialog/Dialog.h"
+#include "dialog/DialogUnits.h"
 #include "dialog/DialogWindow.h"
 #include "dialog/GroupBoxFrame.h"
 #include "dialog/RadioGroup.h"
@@ -100,6 +101,10 @@ QWidget* BuildButton(const res::DialogItem& item, DialogBuild& build) {
       button = MakePushButton(item, build);
     button->setFocusPolicy(FocusPolicyOf(item));
   }
+  // Under GNOME, Qt's platform theme has Enter press the focused button, as
+  // GTK does; in a dialog Enter belongs to the default button, and on a push
+  // button that has the focus it presses that one (it is the default then).
+  if (qobject_cast<QPushButton*>(button) == nullptr) button->installEventFilter(build.window);
   CDialog* dialog = build.dialog;
   const UINT id = static_cast<UINT>(item.id);
   QObject::connect(button, &QAbstractButton::clicked, build.window, [dialog, id] { dialog->OnCmdMsg(id, BN_CLICKED); });

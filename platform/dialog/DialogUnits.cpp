@@ -3,52 +3,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
-#include <QStringList>
-
-#include <fontconfig/fontconfig.h>
 
 #include <cstdint>
 #include <limits>
-
-namespace {
-
-bool IsInstalledFamily(const FcChar8* family) {
-  FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, static_cast<char*>(nullptr));
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
-  FcFontSet* fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
-  const bool installed = fonts != nullptr && fonts->nfont > 0;
-  if (fonts) FcFontSetDestroy(fonts);
-  if (objects) FcObjectSetDestroy(objects);
-  if (pattern) FcPatternDestroy(pattern);
-  return installed;
-}
-
-// The first installed family in the order fontconfig's configuration lists
-// for faceName (the name itself, then the faces its aliases prefer); faceName
-// itself when none is installed. The order, not fontconfig's best match:
-// the match appends the user's languages to every pattern and ranks a face
-// that covers them (a CJK face, which some configurations also bind strongly
-// under Chinese) above the weakly bound alias faces.
-QString PreferredInstalledFace(const QString& faceName) {
-  FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return faceName;
-  const QByteArray family = faceName.toUtf8();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  QString resolved = faceName;
-  FcChar8* name = nullptr;
-  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-    if (IsInstalledFamily(name)) {
-      resolved = QString::fromUtf8(reinterpret_cast<const char*>(name));
-      break;
-    }
-  }
-  FcPatternDestroy(pattern);
-  return resolved;
-}
-
-}  // namespace
 
 int AfxMulDiv(int value, int numerator, int denominator) {
   if (denominator == 0) return -1;
@@ -61,14 +18,6 @@ int AfxMulDiv(int value, int numerator, int denominator) {
   const int64_t r = negative ? -q : q;
   if (r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min()) return -1;
   return static_cast<int>(r);
-}
-
-QFont DialogTemplateFont(const QString& faceName, int pointSize) {
-  QFont font(faceName, pointSize);
-  const QString face = PreferredInstalledFace(faceName);
-  // Qt tries the listed families in order before it asks fontconfig.
-  if (face != faceName) font.setFamilies(QStringList{faceName, face});
-  return font;
 }
 
 QSize AfxGetDialogBaseUnits(const QFont& font) {

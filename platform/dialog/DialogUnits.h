@@ -5,16 +5,6 @@
 #include <QSize>
 
 class QFont;
-class QString;
-
-// The font a template names (its family stays the template's name), drawn in
-// the face that name stands for in Latin text whatever the user's language.
-// Left to itself, fontconfig ranks the language's own face (a CJK face under
-// Japanese or Chinese) above the faces a missing name such as "MS Sans Serif"
-// maps to, and the dialog takes that face whole: other widths, other base
-// units, clipped texts. Named explicitly, the face keeps its metrics and Qt
-// falls back glyph by glyph for scripts it lacks.
-QFont DialogTemplateFont(const QString& faceName, int pointSize);
 
 // Dialog base units of a dialog font: x is the average width of "A".."Z" and
 // "a".."z" (rounded), y the font's height. A dialog unit is x/4 pixels across

@@ -5,6 +5,7 @@
 
 #include "dialog/Dialog.h"
 #include "dialog/DialogAccessible.h"
+#include "dialog/WaylandModal.h"
 
 namespace {
 
@@ -34,6 +35,14 @@ void DialogWindow::accept() {
     QDialog::accept();
 }
 
+void DialogWindow::setVisible(bool visible) {
+  const bool showing = visible && !isVisible();
+  QDialog::setVisible(visible);
+  // Now the toplevel exists and has not been mapped: in time for the
+  // compositor to place the dialog as modal.
+  if (showing && isVisible()) AfxMarkModalOnWayland(this);
+}
+
 void DialogWindow::PressDefault() {
   for (QPushButton* pb : findChildren<QPushButton*>()) {
     if (pb->isDefault() && pb->isVisible()) {
@@ -58,4 +67,9 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QDialog::eventFilter(watched, event);
+}
+
+bool DialogWindow::IsAlert(const QWidget* window) {
+  auto* dialog = dynamic_cast<const DialogWindow*>(window);
+  return dialog != nullptr && dialog->AccessibleRole() == QAccessible::AlertMessage;
 }

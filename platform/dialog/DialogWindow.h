@@ -17,6 +17,8 @@ class DialogWindow final : public QDialog {
   // decides whether the dialog ends.
   void reject() override;
   void accept() override;
+  // Shown, the window tells a Wayland compositor that it is modal.
+  void setVisible(bool visible) override;
 
   // Enter: the default push button, or IDOK when there is none.
   void PressDefault();
@@ -25,10 +27,13 @@ class DialogWindow final : public QDialog {
   // says otherwise.
   QAccessible::Role AccessibleRole() const { return m_role; }
   void SetAccessibleRole(QAccessible::Role role) { m_role = role; }
+  // Whether window is a dialog's window made an alert.
+  static bool IsAlert(const QWidget* window);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  // The month calendar takes Enter for itself; in a dialog Enter belongs to
+  // The month calendar takes Enter for itself, and under some desktops'
+  // themes a check box or a radio button does; in a dialog Enter belongs to
   // the default button.
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -20,6 +20,11 @@ GroupBoxFrame* GroupBoxFrame::Around(const QWidget* control) {
   return inner;
 }
 
+GroupBoxFrame* GroupBoxFrame::TitledAround(const QWidget* control) {
+  GroupBoxFrame* box = Around(control);
+  return box != nullptr && !box->Title().isEmpty() ? box : nullptr;
+}
+
 void GroupBoxFrame::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QFontMetrics fm(font());

@@ -16,6 +16,8 @@ class GroupBoxFrame final : public QWidget {
   // The innermost frame among control's siblings whose rectangle holds
   // control's; null when none does.
   static GroupBoxFrame* Around(const QWidget* control);
+  // The same frame when it has a title; null otherwise.
+  static GroupBoxFrame* TitledAround(const QWidget* control);
 
  protected:
   void paintEvent(QPaintEvent*) override;

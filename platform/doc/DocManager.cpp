@@ -1,19 +1,22 @@
 #include "doc/DocManager.h"
 
-#include <algorithm>
-
 #include "doc/DocTemplate.h"
 
-CDocManager::~CDocManager() {
-  for (CDocTemplate* t : m_templateList) delete t;
+CDocManager::CDocManager() = default;
+
+CDocManager::~CDocManager() = default;
+
+void CDocManager::AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate) {
+  if (pTemplate != nullptr) m_templateList.push_back(std::move(pTemplate));
 }
 
-void CDocManager::AddDocTemplate(CDocTemplate* pTemplate) {
-  if (pTemplate != nullptr &&
-      std::find(m_templateList.begin(), m_templateList.end(), pTemplate) == m_templateList.end())
-    m_templateList.push_back(pTemplate);
+std::vector<CDocTemplate*> CDocManager::GetTemplates() const {
+  std::vector<CDocTemplate*> templates;
+  templates.reserve(m_templateList.size());
+  for (const std::unique_ptr<CDocTemplate>& t : m_templateList) templates.push_back(t.get());
+  return templates;
 }
 
 void CDocManager::CloseAllDocuments() {
-  for (CDocTemplate* t : m_templateList) t->CloseAllDocuments();
+  for (const std::unique_ptr<CDocTemplate>& t : m_templateList) t->CloseAllDocuments();
 }

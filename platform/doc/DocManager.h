@@ -1,16 +1,18 @@
 #pragma once
 // The templates of the application; deleted with it.
+#include <memory>
 #include <vector>
 
 class CDocTemplate;
 
 class CDocManager {
  public:
+  CDocManager();
   ~CDocManager();
-  void AddDocTemplate(CDocTemplate* pTemplate);
-  const std::vector<CDocTemplate*>& GetTemplates() const { return m_templateList; }
+  void AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate);
+  std::vector<CDocTemplate*> GetTemplates() const;
   void CloseAllDocuments();
 
  private:
-  std::vector<CDocTemplate*> m_templateList;
+  std::vector<std::unique_ptr<CDocTemplate>> m_templateList;
 };

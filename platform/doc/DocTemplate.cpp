@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 
 #include "doc/Document.h"
 #include "frame/Frame.h"
@@ -52,7 +53,8 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc) {
     TRACE("Error: the document template has no frame class\n");
     return nullptr;
   }
-  auto* frame = static_cast<CFrameWnd*>(AfxCreateObjectOfKind(m_pFrameClass, RUNTIME_CLASS(CFrameWnd)));
+  std::unique_ptr<CFrameWnd> frame(
+      static_cast<CFrameWnd*>(AfxCreateObjectOfKind(m_pFrameClass, RUNTIME_CLASS(CFrameWnd))));
   if (frame == nullptr) return nullptr;
   CCreateContext context;
   context.m_pCurrentDoc = pDoc;
@@ -60,10 +62,9 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc) {
   context.m_pNewDocTemplate = this;
   if (!frame->LoadFrame(m_nIDResource, &context)) {
     TRACE("Warning: could not create the frame\n");
-    delete frame;
     return nullptr;
   }
-  return frame;
+  return frame.release();  // from now on it lives as long as its window
 }
 
 void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible) {

@@ -1,5 +1,7 @@
 #include "doc/SingleDocTemplate.h"
 
+#include <memory>
+
 #include "doc/Document.h"
 #include "frame/Frame.h"
 #include "app/MessageBox.h"
@@ -14,9 +16,8 @@ CSingleDocTemplate::CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClas
 
 CSingleDocTemplate::~CSingleDocTemplate() {
   if (m_pOnlyDoc != nullptr) {
-    CDocument* doc = m_pOnlyDoc;
-    RemoveDocument(doc);
-    delete doc;
+    const std::unique_ptr<CDocument> doc(m_pOnlyDoc);
+    RemoveDocument(doc.get());
   }
 }
 
@@ -36,12 +37,15 @@ std::vector<CDocument*> CSingleDocTemplate::GetDocuments() const {
 }
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(const CString& path, BOOL bMakeVisible) {
+  // A document made here is deleted again when it cannot be opened or shown.
+  std::unique_ptr<CDocument> fresh;
   CDocument* doc = m_pOnlyDoc;
   const bool created = doc == nullptr;
   if (!created) {
     if (!doc->SaveModified()) return nullptr;
   } else {
-    doc = CreateNewDocument();
+    fresh.reset(CreateNewDocument());
+    doc = fresh.get();
     if (doc == nullptr) {
       AfxMessageBox(QObject::tr("Failed to create empty document."), MB_OK | MB_ICONSTOP);
       return nullptr;
@@ -49,26 +53,23 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const CString& path, BOOL bMakeV
   }
   // The document is loaded before a frame is made for it, so a file that
   // cannot be opened leaves no window behind.
-  if (!LoadDocument(doc, path, created)) return nullptr;
+  if (!LoadDocument(doc, path)) return nullptr;
   if (!ShowDocument(doc, created, bMakeVisible)) return nullptr;
+  fresh.release();  // the document lives on in its frame; closing it deletes it
   return doc;
 }
 
-BOOL CSingleDocTemplate::LoadDocument(CDocument* doc, const CString& path, bool created) {
+BOOL CSingleDocTemplate::LoadDocument(CDocument* doc, const CString& path) {
   if (path.isEmpty()) {
     SetDefaultTitle(doc);
     if (doc->OnNewDocument()) return TRUE;
     TRACE("CDocument::OnNewDocument returned FALSE\n");
-    if (created) delete doc;
     return FALSE;
   }
   const BOOL wasModified = doc->IsModified();
   if (!doc->OnOpenDocument(path)) {
     // The user has been told what went wrong; the document is as it was.
-    if (created)
-      delete doc;
-    else
-      doc->SetModifiedFlag(wasModified);
+    doc->SetModifiedFlag(wasModified);
     return FALSE;
   }
   doc->SetPathName(path);
@@ -80,10 +81,7 @@ BOOL CSingleDocTemplate::ShowDocument(CDocument* doc, bool created, BOOL bMakeVi
   bool becomesMain = false;
   if (created) {
     frame = CreateNewFrame(doc);
-    if (frame == nullptr) {
-      delete doc;
-      return FALSE;
-    }
+    if (frame == nullptr) return FALSE;
     CWinApp* app = AfxGetApp();
     if (app != nullptr && app->m_pMainWnd == nullptr) {
       AfxSetMainWnd(frame);

@@ -20,11 +20,11 @@ class CSingleDocTemplate : public CDocTemplate {
   CDocument* m_pOnlyDoc = nullptr;
 
  private:
-  // A new document (empty path) or the file opened into doc; on failure a
-  // document created for it is deleted. FALSE on failure.
-  BOOL LoadDocument(CDocument* doc, const CString& path, bool created);
+  // A new document (empty path) or the file opened into doc. FALSE on
+  // failure, with doc's modified flag as it was.
+  BOOL LoadDocument(CDocument* doc, const CString& path);
   // A new document gets its frame (the main window when there is none yet);
-  // an existing one is shown again in its own. FALSE (doc deleted) when the
-  // frame cannot be created.
+  // an existing one is shown again in its own. FALSE when the frame cannot be
+  // created.
   BOOL ShowDocument(CDocument* doc, bool created, BOOL bMakeVisible);
 };

@@ -9,12 +9,18 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <memory>
 
-#include "doc/Document.h"
 #include "app/WinApp.h"
+#include "base/AfxRes.h"
+#include "doc/Document.h"
 #include "frame/CommandActions.h"
+#include "frame/ControlBar.h"
 #include "frame/FrameWindow.h"
+#include "frame/StatusBar.h"
+#include "frame/ToolBar.h"
 #include "res/Resources.h"
+#include "view/View.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -116,16 +122,17 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   // The client area: the view of the creation context.
   CCreateContext* context = m_pCreateContext;
   if (context == nullptr || context->m_pNewViewClass == nullptr) return 0;
-  auto* view = static_cast<CView*>(AfxCreateObjectOfKind(context->m_pNewViewClass, RUNTIME_CLASS(CView)));
+  std::unique_ptr<CView> view(
+      static_cast<CView*>(AfxCreateObjectOfKind(context->m_pNewViewClass, RUNTIME_CLASS(CView))));
   if (view == nullptr) return -1;
   view->m_pFrame = this;
-  m_views.push_back(view);
+  m_views.push_back(view.get());
   if (!view->Create(GetMainWindow(), context)) {
     TRACE("Warning: could not create the view\n");
-    delete view;  // removes itself from m_views
-    return -1;
+    return -1;  // the view removes itself from m_views as it goes
   }
   GetMainWindow()->setCentralWidget(view->GetSafeHwnd());
+  view.release();  // from now on it lives as long as its window (see ~CFrameWnd)
   return 0;
 }
 

@@ -3,24 +3,21 @@
 // of a resource id, docking for its control bars, and the command routing
 // from the menu, the keys and the toolbar to the active view, its document,
 // the frame and the application.
-#include <QPointer>
-#include <QString>
-
 #include <memory>
 #include <vector>
 
 #include "base/Afx.h"
-#include "base/AfxRes.h"
-#include "frame/ControlBar.h"
-#include "frame/StatusBar.h"
-#include "frame/ToolBar.h"
-#include "view/View.h"
 
 class QAction;
 class QMainWindow;
 class QMenu;
+class CControlBar;
 class CDocument;
+class CStatusBar;
+class CToolBar;
+class CView;
 class CommandActions;
+struct CCreateContext;
 namespace res {
 struct MenuItem;
 }

@@ -3,12 +3,20 @@
 // compositor make them: what a Wayland desktop tells its programs.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "base/Afx.h"
 
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
+
+// Drops a reference of xkbcommon's, each with its own function.
+struct XkbUnref {
+  void operator()(xkb_context* context) const;
+  void operator()(xkb_keymap* keymap) const;
+  void operator()(xkb_state* state) const;
+};
 
 class XkbLocks {
  public:
@@ -29,8 +37,8 @@ class XkbLocks {
   int State(UINT id) const;
 
  private:
-  xkb_context* m_context;
-  xkb_keymap* m_keymap = nullptr;
-  xkb_state* m_state = nullptr;
+  std::unique_ptr<xkb_context, XkbUnref> m_context;
+  std::unique_ptr<xkb_keymap, XkbUnref> m_keymap;
+  std::unique_ptr<xkb_state, XkbUnref> m_state;
   uint32_t m_masks[4] = {0, 0, 0, 0};  // depressed, latched, locked, group
 };

@@ -1,7 +1,6 @@
 #include "view/View.h"
 
-#include <QFontMetrics>
-#include <QGuiApplication>
+#include <QAccessible>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QTimer>
@@ -11,8 +10,10 @@
 #include <chrono>
 #include <vector>
 
+#include "base/WindowStyles.h"
 #include "doc/Document.h"
 #include "frame/Frame.h"
+#include "view/ViewTable.h"
 #include "view/ViewTableAccessible.h"
 
 // ---------------------------------------------------------------------------
@@ -56,120 +57,6 @@ std::vector<CView*>& ViewsWithPendingOutput() {
   return views;
 }
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Device contexts
-
-CDC::CDC(CView* pView, bool bClient)
-    : m_hDC(this),
-      m_pView(pView),
-      m_pWindow(pView != nullptr ? pView->GetSafeHwnd() : nullptr),
-      m_bClient(bClient) {}
-
-CDC::~CDC() {
-  if (m_bClient && CanDraw()) m_pView->FlushClientOutput();
-}
-
-bool CDC::CanDraw() const {
-  if (m_pView == nullptr || m_pWindow == nullptr) return false;
-  return m_bClient || m_pView->m_pPainter != nullptr;
-}
-
-void CDC::Draw(DrawOp op) {
-  if (m_bClient)
-    m_pView->Record(std::move(op));
-  else
-    op.Draw(*m_pView->m_pPainter);
-}
-
-namespace {
-
-bool ReordersText(QChar::Direction d) {
-  switch (d) {
-    case QChar::DirR:
-    case QChar::DirAL:
-    case QChar::DirAN:
-    case QChar::DirRLE:
-    case QChar::DirRLO:
-    case QChar::DirLRE:
-    case QChar::DirLRO:
-    case QChar::DirPDF:
-    case QChar::DirRLI:
-    case QChar::DirLRI:
-    case QChar::DirFSI:
-    case QChar::DirPDI:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The part of text, drawn from x, that can reach the visible width: a text
-// can be far longer than what fits (a whole MiB typed into one entry), and
-// laying all of it out would stall the window. Every character takes at
-// least one pixel, so "width - x" characters reach the right edge; the
-// measurement makes sure of it (zero-width characters), and a margin of one
-// glyph's width past the edge keeps whatever the cut touches out of sight
-// (half a surrogate pair, a mark cut off its letter). Text with
-// right-to-left characters is cut only in front of a left-to-right letter,
-// where the reordering of what stands before cannot change.
-QString VisiblePart(const QString& text, int x, int width, const QFontMetrics& fm) {
-  const qsizetype avail = static_cast<qsizetype>(width) - x;
-  const qsizetype len = text.size();
-  for (qsizetype n = avail + 16;; n *= 2) {
-    if (n >= len) return text;
-    qsizetype cut = n;
-    bool reorders = false;
-    for (qsizetype i = 0; i < cut && !reorders; ++i) reorders = ReordersText(text.at(i).direction());
-    if (reorders) {
-      while (cut < len && text.at(cut).direction() != QChar::DirL) ++cut;
-      if (cut >= len) return text;
-    }
-    QString part = text.left(cut);
-    if (fm.horizontalAdvance(part) >= avail + fm.maxWidth()) return part;
-  }
-}
-
-}  // namespace
-
-BOOL CDC::TextOut(int x, int y, const CString& text) {
-  if (!CanDraw()) return FALSE;
-  const QFont font = QGuiApplication::font();
-  const QFontMetrics fm(font);
-  const QSize size = m_pWindow->size();
-  // Nothing of the text can be seen: left of the edge, right of it, above or below.
-  if (text.isEmpty() || x >= size.width() || y >= size.height() || y + fm.height() <= 0) return TRUE;
-  Draw(DrawOp::Text(QPoint(x, y), VisiblePart(text, x, size.width(), fm), font, fm));
-  return TRUE;
-}
-
-BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-  if (hdc == nullptr || !hdc->CanDraw()) return FALSE;
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
-  const QRect outer(left, top, right - left, bottom - top);
-  if (outer.isEmpty()) return TRUE;
-  hdc->Draw(DrawOp::Box(outer));
-  return TRUE;
-}
-
-CPaintDC::CPaintDC(CView* pView) : CDC(pView, false) {}
-
-namespace {
-CView* AsView(CWnd* pWnd) {
-  return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CView)) ? static_cast<CView*>(pWnd) : nullptr;
-}
-}  // namespace
-
-CClientDC::CClientDC(CWnd* pWnd) : CDC(AsView(pWnd), true) {}
-
-BOOL GdiFlush() {
-  // A flush's repaint can run code that draws and flushes again.
-  std::vector<CView*> views;
-  views.swap(ViewsWithPendingOutput());
-  for (CView* view : views) view->FlushClientOutput();
-  return TRUE;
-}
 
 // ---------------------------------------------------------------------------
 // The view
@@ -290,6 +177,13 @@ void CView::KeepOutputAsImage() {
   m_output.ForgetOperations();
 }
 
+void CView::FlushAllClientOutput() {
+  // A flush's repaint can run code that draws and flushes again.
+  std::vector<CView*> views;
+  views.swap(ViewsWithPendingOutput());
+  for (CView* view : views) view->FlushClientOutput();
+}
+
 void CView::FlushClientOutput() {
   auto& pending = ViewsWithPendingOutput();
   pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
@@ -338,3 +232,64 @@ UINT_PTR CView::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
   slot = timer;
   return nIDEvent;
 }
+
+// ---------------------------------------------------------------------------
+// What assistive technology is told of the table's changes
+
+namespace {
+
+// Raises event for each cell of rows nFirstRow to nLastRow. AT-SPI learns of
+// new and departing children only from these: Qt's bridge passes no table
+// change on.
+void NotifyCells(QWidget* w, QAccessible::Event event, int nFirstRow, int nLastRow) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  QAccessibleTableInterface* table = iface != nullptr ? iface->tableInterface() : nullptr;
+  if (table == nullptr) return;
+  for (int row = std::max(nFirstRow, 0); row <= nLastRow && row < table->rowCount(); ++row) {
+    for (int column = 0; column < table->columnCount(); ++column) {
+      if (QAccessibleInterface* cell = table->cellAt(row, column)) {
+        QAccessibleEvent e(cell, event);
+        QAccessible::updateAccessibility(&e);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void CView::NotifyTableChange(int nChange, int nFirstRow, int nLastRow) {
+  QWidget* w = GetSafeHwnd();
+  const CViewTable* table = GetAccessibleTable();
+  if (w == nullptr || table == nullptr || !QAccessible::isActive()) return;
+  const auto type = static_cast<QAccessibleTableModelChangeEvent::ModelChangeType>(nChange);
+  QAccessibleTableModelChangeEvent change(w, type);
+  change.setFirstRow(nFirstRow);
+  change.setLastRow(nLastRow);
+  QAccessible::updateAccessibility(&change);
+  if (type == QAccessibleTableModelChangeEvent::RowsInserted)
+    NotifyCells(w, QAccessible::ObjectCreated, nFirstRow, nLastRow);
+  // The name is the empty text exactly while there are no rows.
+  const int rows = table->GetRowCount();
+  const bool emptied = type != QAccessibleTableModelChangeEvent::RowsInserted && rows == 0;
+  const bool filled = type == QAccessibleTableModelChangeEvent::RowsInserted && rows == nLastRow - nFirstRow + 1;
+  if (emptied || filled || type == QAccessibleTableModelChangeEvent::ModelReset) {
+    QAccessibleEvent named(w, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+  }
+}
+
+void CView::NotifyRowsInserted(int nFirstRow, int nLastRow) {
+  NotifyTableChange(QAccessibleTableModelChangeEvent::RowsInserted, nFirstRow, nLastRow);
+}
+
+void CView::NotifyRowsRemoving(int nFirstRow, int nLastRow) {
+  QWidget* w = GetSafeHwnd();
+  if (w == nullptr || GetAccessibleTable() == nullptr || !QAccessible::isActive()) return;
+  NotifyCells(w, QAccessible::ObjectDestroyed, nFirstRow, nLastRow);
+}
+
+void CView::NotifyRowsRemoved(int nFirstRow, int nLastRow) {
+  NotifyTableChange(QAccessibleTableModelChangeEvent::RowsRemoved, nFirstRow, nLastRow);
+}
+
+void CView::NotifyTableReset() { NotifyTableChange(QAccessibleTableModelChangeEvent::ModelReset, -1, -1); }

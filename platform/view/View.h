@@ -1,18 +1,16 @@
 #pragma once
-// The view and its device contexts: a view is a child window of a frame that
-// shows one document. A paint clears the view to white and runs OnDraw on it,
-// straight into the window's backing store. A client device context draws
-// outside a paint; what it draws is batched and reaches the screen in one
-// repaint when the context is flushed (GdiFlush) or destroyed. What it drew
-// stays until the view is next invalidated: a paint after Invalidate or a
-// resize shows OnDraw alone, any other paint shows OnDraw with the client
-// contexts' drawing over it.
+// The view: a child window of a frame that shows one document. A paint
+// clears the view to white and runs OnDraw on it, straight into the window's
+// backing store. What a client device context drew stays until the view is
+// next invalidated: a paint after Invalidate or a resize shows OnDraw alone,
+// any other paint shows OnDraw with the client contexts' drawing over it.
 #include <QImage>
 #include <QPointer>
 
 #include <map>
 
 #include "base/Afx.h"
+#include "view/DeviceContext.h"
 #include "view/ViewDrawing.h"
 
 class QPainter;
@@ -22,8 +20,6 @@ class QWidget;
 class CDocument;
 class CDocTemplate;
 class CFrameWnd;
-class CView;
-class CDC;
 class CViewTable;
 
 struct CCreateContext {
@@ -32,8 +28,6 @@ struct CCreateContext {
   CDocTemplate* m_pNewDocTemplate = nullptr;
 };
 
-// A device context handle is the device context itself.
-using HDC = CDC*;
 using HWND = QWidget*;
 
 enum : UINT { WM_TIMER = 0x0113 };
@@ -42,65 +36,6 @@ enum : UINT { WM_TIMER = 0x0113 };
 // the system started.
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
-// ---------------------------------------------------------------------------
-// Device contexts. A fresh context draws with the defaults and nothing can be
-// changed: the application font, black text in opaque white cells, a black
-// pen one pixel wide and a white brush.
-class CDC {
- public:
-  CDC(const CDC&) = delete;
-  CDC& operator=(const CDC&) = delete;
-  // A client context shows what it drew and has not shown yet.
-  virtual ~CDC();
-
-  // Draws text with its top-left corner at (x, y). Only the part that can be
-  // seen is laid out, so a very long text costs no more than the width of the
-  // view. FALSE when the context has nothing to draw on.
-  BOOL TextOut(int x, int y, const CString& text);
-
-  HDC m_hDC;  // this context
-
- protected:
-  // A paint context draws on the view's paint; a client context (bClient)
-  // records for the view and shows at a flush.
-  CDC(CView* pView, bool bClient);
-
- private:
-  friend BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
-  // False when there is nothing to draw on.
-  bool CanDraw() const;
-  void Draw(DrawOp op);
-
-  CView* m_pView;               // null: nothing to draw on
-  QPointer<QWidget> m_pWindow;  // the view's window; drawing stops when it is gone
-  bool m_bClient;
-};
-
-// The context OnDraw gets while the view is painted (the view makes it).
-// Made outside a paint it has nothing to draw on.
-class CPaintDC : public CDC {
- public:
-  explicit CPaintDC(CView* pView);
-};
-
-// A context on the view's client area, for drawing outside a paint. Its
-// drawing is shown in one repaint of the area it changed, at the next
-// GdiFlush or when the context is destroyed.
-class CClientDC : public CDC {
- public:
-  explicit CClientDC(CWnd* pWnd);
-};
-
-// Windows' GdiFlush: shows at once what every client context drew and has
-// not shown yet, each view in one repaint. Always TRUE.
-BOOL GdiFlush();
-
-// Windows' Rectangle: a one-pixel black outline around a white interior,
-// covering x from left to right - 1 and y from top to bottom - 1. Nothing is
-// drawn for an empty rectangle. FALSE when hdc is null or has no surface.
-BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
-
-// ---------------------------------------------------------------------------
 class CView : public CWnd {
   DECLARE_DYNAMIC(CView)
 
@@ -176,6 +111,8 @@ class CView : public CWnd {
   // Draws everything into m_base and forgets the operations.
   void KeepOutputAsImage();
   void FlushClientOutput();
+  // Every view's client output (GdiFlush).
+  static void FlushAllClientOutput();
   void WidgetDestroyed();
   // nChange is a QAccessibleTableModelChangeEvent::ModelChangeType.
   void NotifyTableChange(int nChange, int nFirstRow, int nLastRow);

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include <algorithm>
 #include <vector>
 
 #include "view/View.h"
@@ -152,7 +151,7 @@ void CViewTableAccessible::modelChange(QAccessibleTableModelChangeEvent* event) 
 }
 
 // ---------------------------------------------------------------------------
-// The factory and the view's change events
+// The factory
 
 namespace {
 
@@ -165,61 +164,3 @@ QAccessibleInterface* ViewAccessibleFactory(const QString&, QObject* object) {
 }  // namespace
 
 void AfxInstallViewAccessibility() { QAccessible::installFactory(ViewAccessibleFactory); }
-
-namespace {
-
-// Raises event for each cell of rows nFirstRow to nLastRow. AT-SPI learns of
-// new and departing children only from these: Qt's bridge passes no table
-// change on.
-void NotifyCells(QWidget* w, QAccessible::Event event, int nFirstRow, int nLastRow) {
-  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-  QAccessibleTableInterface* table = iface != nullptr ? iface->tableInterface() : nullptr;
-  if (table == nullptr) return;
-  for (int row = std::max(nFirstRow, 0); row <= nLastRow && row < table->rowCount(); ++row) {
-    for (int column = 0; column < table->columnCount(); ++column) {
-      if (QAccessibleInterface* cell = table->cellAt(row, column)) {
-        QAccessibleEvent e(cell, event);
-        QAccessible::updateAccessibility(&e);
-      }
-    }
-  }
-}
-
-}  // namespace
-
-void CView::NotifyTableChange(int nChange, int nFirstRow, int nLastRow) {
-  QWidget* w = GetSafeHwnd();
-  const CViewTable* table = GetAccessibleTable();
-  if (w == nullptr || table == nullptr || !QAccessible::isActive()) return;
-  const auto type = static_cast<QAccessibleTableModelChangeEvent::ModelChangeType>(nChange);
-  QAccessibleTableModelChangeEvent change(w, type);
-  change.setFirstRow(nFirstRow);
-  change.setLastRow(nLastRow);
-  QAccessible::updateAccessibility(&change);
-  if (type == QAccessibleTableModelChangeEvent::RowsInserted)
-    NotifyCells(w, QAccessible::ObjectCreated, nFirstRow, nLastRow);
-  // The name is the empty text exactly while there are no rows.
-  const int rows = table->GetRowCount();
-  const bool emptied = type != QAccessibleTableModelChangeEvent::RowsInserted && rows == 0;
-  const bool filled = type == QAccessibleTableModelChangeEvent::RowsInserted && rows == nLastRow - nFirstRow + 1;
-  if (emptied || filled || type == QAccessibleTableModelChangeEvent::ModelReset) {
-    QAccessibleEvent named(w, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
-  }
-}
-
-void CView::NotifyRowsInserted(int nFirstRow, int nLastRow) {
-  NotifyTableChange(QAccessibleTableModelChangeEvent::RowsInserted, nFirstRow, nLastRow);
-}
-
-void CView::NotifyRowsRemoving(int nFirstRow, int nLastRow) {
-  QWidget* w = GetSafeHwnd();
-  if (w == nullptr || GetAccessibleTable() == nullptr || !QAccessible::isActive()) return;
-  NotifyCells(w, QAccessible::ObjectDestroyed, nFirstRow, nLastRow);
-}
-
-void CView::NotifyRowsRemoved(int nFirstRow, int nLastRow) {
-  NotifyTableChange(QAccessibleTableModelChangeEvent::RowsRemoved, nFirstRow, nLastRow);
-}
-
-void CView::NotifyTableReset() { NotifyTableChange(QAccessibleTableModelChangeEvent::ModelReset, -1, -1); }

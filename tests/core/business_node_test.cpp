@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "BusinessNode.h"
 #include "core_test_util.h"
@@ -9,54 +8,30 @@
 namespace dremo {
 namespace {
 
-class RecordingActions : public ReminderActions {
- public:
-  std::vector<std::string> calls;
-  void ShowMessage() override { calls.push_back("message"); }
-  void Beep() override { calls.push_back("beep"); }
-  void RunCommandLine(const std::string& commandLine) override {
-    calls.push_back("run " + commandLine);
-  }
-};
-
 struct WayCase {
   const char* way;
-  const char* app;
-  std::vector<std::string> calls;
+  Reminder reminder;
 };
 
-std::ostream& operator<<(std::ostream& os, const WayCase& c) {
-  return os << "way " << test::Quoted(c.way) << " app " << test::Quoted(c.app);
-}
+std::ostream& operator<<(std::ostream& os, const WayCase& c) { return os << "way " << test::Quoted(c.way); }
 
-class FireTaskTest : public ::testing::TestWithParam<WayCase> {};
+class WayTest : public ::testing::TestWithParam<WayCase> {};
 
-TEST_P(FireTaskTest, PerformsOnlyTheExactWay) {
-  const WayCase& c = GetParam();
-  BusinessNode entry;
-  entry.bus = "meeting";
-  entry.way = c.way;
-  entry.app = c.app;
-  entry.iway = 1;  // never read: only the text decides
-  RecordingActions actions;
-  entry.FireTask(actions);
-  EXPECT_EQ(actions.calls, c.calls);
-}
+TEST_P(WayTest, ChoosesOnlyTheExactWay) { EXPECT_EQ(ReminderOf(GetParam().way), GetParam().reminder); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ways, FireTaskTest,
-    ::testing::Values(WayCase{"1", "xterm", {"message"}},
-                      WayCase{"2", "xterm", {"beep"}},
-                      WayCase{"3", "xterm -e 'ls -l'", {"run xterm -e 'ls -l'"}},
-                      WayCase{"3", "", {"run "}},
-                      WayCase{"", "xterm", {}},
-                      WayCase{"4", "xterm", {}},
-                      WayCase{"0", "xterm", {}},
-                      WayCase{" 1", "xterm", {}},
-                      WayCase{"1 ", "xterm", {}},
-                      WayCase{"01", "xterm", {}},
-                      WayCase{"11", "xterm", {}},
-                      WayCase{"3\n", "xterm", {}}));
+    Ways, WayTest,
+    ::testing::Values(WayCase{"1", Reminder::kMessage},
+                      WayCase{"2", Reminder::kSound},
+                      WayCase{"3", Reminder::kApplication},
+                      WayCase{"", Reminder::kNone},
+                      WayCase{"4", Reminder::kNone},
+                      WayCase{"0", Reminder::kNone},
+                      WayCase{" 1", Reminder::kNone},
+                      WayCase{"1 ", Reminder::kNone},
+                      WayCase{"01", Reminder::kNone},
+                      WayCase{"11", Reminder::kNone},
+                      WayCase{"3\n", Reminder::kNone}));
 
 }  // namespace
 }  // namespace dremo

@@ -7,6 +7,7 @@
 
 #include "DueCheck.h"
 #include "TaskList.h"
+#include "check_walk.h"
 #include "core_test_util.h"
 
 namespace dremo {
@@ -14,6 +15,7 @@ namespace {
 
 using test::Buses;
 using test::ListIsConsistent;
+using test::TickGuard;
 using Events = std::vector<std::string>;
 
 ClockReading At(int32_t hour, int32_t minute, int32_t day = 22, int32_t month = 12,
@@ -29,16 +31,20 @@ std::string Join(const std::vector<std::string>& parts) {
 
 // Records what the check asks of its view, with the list as the view sees it
 // at that moment.
-class RecordingOps : public DueCheckOps {
+class RecordingOps : public test::CheckRecorder {
  public:
   explicit RecordingOps(TaskList& list) : list_(list) {}
   Events events;
 
-  void FireTask(const BusinessNode& entry) override {
+  void FireTask(const BusinessNode& entry, const BusinessNode* before, int32_t row) override {
     // The reminder runs before the removal: the entry must still be in the
     // list, which a paint during a reminder dialog walks.
     EXPECT_TRUE(test::Contains(list_, &entry)) << entry.bus << " left the list before its reminder";
     EXPECT_TRUE(ListIsConsistent(list_));
+    // The walk hands over where the entry stands, which its removal and the
+    // table's notices use.
+    EXPECT_EQ(before != nullptr ? before->next : list_.beg, &entry) << entry.bus << ": not the entry after before";
+    EXPECT_EQ(RowOf(&entry), row) << entry.bus;
     events.push_back("fire " + entry.bus);
   }
   void RedrawTable() override {
@@ -51,6 +57,12 @@ class RecordingOps : public DueCheckOps {
   }
 
  private:
+  int32_t RowOf(const BusinessNode* entry) const {
+    int32_t row = 0;
+    for (const BusinessNode* e = list_.beg; e != nullptr && e != entry; e = e->next) ++row;
+    return row;
+  }
+
   TaskList& list_;
 };
 
@@ -59,9 +71,16 @@ class DueCheckTest : public ::testing::Test {
   void Add(const std::string& bus, const std::string& chour, const std::string& cminute) {
     list.AddTask(bus, "1", chour, "", cminute);
   }
+  // Before an add, as the view does: a new day's first entry ends the old
+  // day's list.
+  bool DiscardIfNewDay(const ClockReading& now) {
+    if (!check.NewDayBeforeAdd(now)) return false;
+    list.DiscardTasks();
+    return true;
+  }
   Events Run(const ClockReading& now) {
     ops.events.clear();
-    check.Run(list, now, ops);
+    test::RunCheck(check, list, now, ops);
     EXPECT_TRUE(ListIsConsistent(list));
     return ops.events;
   }
@@ -149,9 +168,9 @@ TEST_F(DueCheckTest, TimesOutsideTheDayAreNeverPerformed) {
   // ... and one long gap spanning almost the whole day.
   Add("one", "1", "0");
   DueCheck fresh;
-  fresh.Run(list, At(0, 1), ops);
+  test::RunCheck(fresh, list, At(0, 1), ops);
   ops.events.clear();
-  fresh.Run(list, At(23, 59), ops);
+  test::RunCheck(fresh, list, At(23, 59), ops);
   EXPECT_EQ(ops.events, (Events{"fire one", "redraw " + Join(Buses(list))}));
   EXPECT_EQ(list.count, outside);
 }
@@ -302,7 +321,7 @@ TEST_F(DueCheckTest, OnlyTheFirstStartBeforeAnyCheckCounts) {
 TEST_F(DueCheckTest, EntryConfirmedOnTheDayAfterStartOutlivesTheOldList) {
   Add("yesterday", "12", "0");
   check.RecordStart(At(23, 59, 22));
-  EXPECT_TRUE(check.DiscardIfNewDay(list, At(0, 3, 23)));
+  EXPECT_TRUE(DiscardIfNewDay(At(0, 3, 23)));
   EXPECT_FALSE(check.PreviousIsStart());
   Add("breakfast", "8", "0");
   EXPECT_EQ(Run(At(0, 4, 23)), Events{});
@@ -323,7 +342,7 @@ TEST_F(DueCheckTest, CheckAfterASkippedMinutePerformsItsEntry) {
 TEST_F(DueCheckTest, EntryAddedOnANewDayOutlivesTheOldDaysList) {
   Add("yesterday", "12", "0");
   Run(At(23, 58, 22));
-  EXPECT_TRUE(check.DiscardIfNewDay(list, At(0, 1, 23)));
+  EXPECT_TRUE(DiscardIfNewDay(At(0, 1, 23)));
   EXPECT_EQ(list.count, 0);
   Add("breakfast", "8", "0");
   EXPECT_EQ(Run(At(0, 2, 23)), Events{});
@@ -333,9 +352,9 @@ TEST_F(DueCheckTest, EntryAddedOnANewDayOutlivesTheOldDaysList) {
 
 TEST_F(DueCheckTest, AddOnTheSameDayOrBeforeAnyCheckDiscardsNothing) {
   Add("A", "12", "0");
-  EXPECT_FALSE(check.DiscardIfNewDay(list, At(23, 0, 22)));  // no check yet
+  EXPECT_FALSE(DiscardIfNewDay(At(23, 0, 22)));  // no check yet
   Run(At(10, 0, 22));
-  EXPECT_FALSE(check.DiscardIfNewDay(list, At(10, 5, 22)));
+  EXPECT_FALSE(DiscardIfNewDay(At(10, 5, 22)));
   EXPECT_EQ(Buses(list), std::vector<std::string>{"A"});
   // The previous reading stays: the minutes since it are still caught up.
   EXPECT_EQ(check.Previous().minute, 0);

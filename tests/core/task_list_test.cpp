@@ -72,6 +72,7 @@ TEST(TaskList, AddKeepsTextsAsTypedAndConvertsNumbers) {
   EXPECT_EQ(e.hour, 9);
   EXPECT_EQ(e.minute, 5);
   EXPECT_EQ(e.iway, 3);
+  EXPECT_EQ(e.reminder, Reminder::kApplication);
 }
 
 // Removing from A, B, C at each position.

@@ -2,6 +2,8 @@
 // names, roles and relations of its controls, the ways as one radio group
 // reached by Tab, chosen by the arrows and Space, and an entry made with the
 // keys alone, on the offscreen platform.
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformtheme.h>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -28,6 +30,42 @@ QStringList Names(const Relations& rels) {
 }
 
 QWidget* Focused() { return QApplication::focusWidget(); }
+
+// A platform theme under which Enter and Return press the focused button, as
+// they do in GTK: Qt's GNOME theme says so under GNOME Shell. Everything else
+// comes from the theme in use.
+class EnterPressesButtonsTheme final : public QPlatformTheme {
+ public:
+  explicit EnterPressesButtonsTheme(QPlatformTheme* base) : m_base(base) {}
+  QVariant themeHint(ThemeHint hint) const override {
+    if (hint == ButtonPressKeys)
+      return QVariant::fromValue(QList<Qt::Key>{Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Select});
+    return m_base != nullptr ? m_base->themeHint(hint) : QPlatformTheme::themeHint(hint);
+  }
+  const QPalette* palette(Palette type) const override {
+    return m_base != nullptr ? m_base->palette(type) : nullptr;
+  }
+  const QFont* font(Font type) const override { return m_base != nullptr ? m_base->font(type) : nullptr; }
+
+ private:
+  QPlatformTheme* m_base;
+};
+
+// The application's platform theme while it lives.
+class ScopedPlatformTheme {
+ public:
+  explicit ScopedPlatformTheme(bool enterPressesButtons)
+      : m_saved(QGuiApplicationPrivate::platform_theme), m_theme(m_saved) {
+    if (enterPressesButtons) QGuiApplicationPrivate::platform_theme = &m_theme;
+  }
+  ~ScopedPlatformTheme() { QGuiApplicationPrivate::platform_theme = m_saved; }
+  ScopedPlatformTheme(const ScopedPlatformTheme&) = delete;
+  ScopedPlatformTheme& operator=(const ScopedPlatformTheme&) = delete;
+
+ private:
+  QPlatformTheme* m_saved;
+  EnterPressesButtonsTheme m_theme;
+};
 
 // Tabs from the minutes box into the ways.
 void TabIntoWays(const MyDlg& dlg) {
@@ -169,6 +207,32 @@ class DialogAccessTest : public QObject {
     QCOMPARE(dlg.DoModal(), IDOK);
     QVERIFY(driver.ran() && !driver.stuck());
     QCOMPARE(dlg.way, way);
+  }
+
+  // In a dialog Enter belongs to the default button, also where the desktop's
+  // theme has Enter press the focused button (GNOME): on a way it ends the
+  // dialog with OK and keeps the way chosen.
+  void enterOnAWayPressesOkUnderEveryTheme_data() {
+    QTest::addColumn<bool>("enterPressesButtons");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Qt's own theme, Return") << false << int(Qt::Key_Return);
+    QTest::newRow("GNOME's theme, Return") << true << int(Qt::Key_Return);
+    QTest::newRow("GNOME's theme, keypad Enter") << true << int(Qt::Key_Enter);
+  }
+  void enterOnAWayPressesOkUnderEveryTheme() {
+    QFETCH(bool, enterPressesButtons);
+    QFETCH(int, key);
+    const ScopedPlatformTheme theme(enterPressesButtons);
+    MyDlg dlg;
+    OnModal driver([&](QDialog*) {
+      TabIntoWays(dlg);
+      QTest::keyClick(Focused(), Qt::Key_Down);
+      QCOMPARE(Focused(), Button(dlg, IDC_RADIO2));
+      QTest::keyClick(Focused(), static_cast<Qt::Key>(key));
+    });
+    QCOMPARE(dlg.DoModal(), IDOK);
+    QVERIFY(driver.ran() && !driver.stuck());
+    QCOMPARE(dlg.way, QString("2"));
   }
 
   // Everything typed, the way chosen and the dialog ended with the keys alone,

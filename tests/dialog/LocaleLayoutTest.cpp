@@ -66,10 +66,11 @@ class LocaleLayoutTest : public QObject {
     qInfo("locale %s, interface font %s", qPrintable(QLocale::system().name()),
           qPrintable(QFontInfo(QApplication::font()).family()));
     // Under a CJK locale the test means something only when the locale's own
-    // face differs from the template's (a CJK font is installed).
-    if (IsCjk(QLocale::system()))
-      QVERIFY2(QFontInfo(QApplication::font()).family() != QFontInfo(QFont("DejaVu Sans", 8)).family(),
-               "no CJK font: install fonts-wqy-microhei");
+    // face differs from the template's (a CJK font is installed); without
+    // one the whole program is skipped.
+    if (IsCjk(QLocale::system()) &&
+        QFontInfo(QApplication::font()).family() == QFontInfo(QFont("DejaVu Sans", 8)).family())
+      QSKIP("no CJK font: install fonts-wqy-microhei");
   }
 
   void dialogsKeepTheirLayout_data() {

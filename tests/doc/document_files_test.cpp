@@ -17,6 +17,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +54,17 @@ QByteArray ReadBytes(const QByteArray& path) {
   return data;
 }
 
+// A temporary folder that goes with all it holds: QTemporaryDir alone leaves
+// a name that is not valid UTF-8 behind (and the folder with it), so the
+// tree is removed by its bytes first.
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+class TemporaryFolder : public QTemporaryDir {
+ public:
+  ~TemporaryFolder() {
+    if (isValid()) ::nftw(QFile::encodeName(path()).constData(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+};
+
 struct FileId {
   dev_t dev = 0;
   ino_t ino = 0;
@@ -70,7 +82,7 @@ class DocumentFilesTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> m_dir;
+  std::unique_ptr<TemporaryFolder> m_dir;
   QString m_oldCwd;
 
   QByteArray Dir(const char* rel = "") {
@@ -116,7 +128,7 @@ class DocumentFilesTest : public QObject {
  private slots:
   void init() {
     ClearProfile();
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<TemporaryFolder>();
     QVERIFY(m_dir->isValid());
     m_oldCwd = QDir::currentPath();
   }
@@ -127,6 +139,8 @@ class DocumentFilesTest : public QObject {
     Shutdown();
     QCOMPARE(AfxGetMainWnd(), nullptr);
   }
+
+  void cleanupTestCase() { m_dir.reset(); }
 
   // The names of one file that a link or ".." on the way could make another.
   void keepsTheFileThatWasOpened_data() {

@@ -27,15 +27,21 @@ run() {  # run ARGS...: sets status, out, err
 for opt in --help -h; do
   run "$opt"
   [ "$status" -eq 0 ] || fail "$opt: status $status ($err)"
-  grep -q '^Usage: .*dremo \[options\] \[FILE\]$' "$tmp/out" || fail "$opt: no usage line in: $out"
+  [ "$(head -n 1 "$tmp/out")" = 'Usage: dremo [options] [FILE]' ] || fail "$opt: the first line is not the usage: $out"
   grep -q -- '--version' "$tmp/out" || fail "$opt: --version is not listed"
-  grep -q -- '-platform' "$tmp/out" && fail "$opt: Qt's own options are listed"
+  grep -q -- '^  -- ' "$tmp/out" || fail "$opt: \"--\" is not listed"
+  grep -q -- '^  -platform NAME ' "$tmp/out" || fail "$opt: Qt's own options are not listed"
+  head -n 5 "$tmp/out" | grep -q "^The list lives only while dremo runs: quitting, or midnight, discards it;$" ||
+    fail "$opt: the first lines do not say how long the list lives: $out"
 done
+# Started by a path, the usage still names the program.
+"$(dirname "$DREMO")/./$(basename "$DREMO")" --help >"$tmp/out" 2>"$tmp/err"
+[ "$(head -n 1 "$tmp/out")" = 'Usage: dremo [options] [FILE]' ] || fail "started by a path: $(head -n 1 "$tmp/out")"
 
 for opt in --version -v; do
   run "$opt"
   [ "$status" -eq 0 ] || fail "$opt: status $status ($err)"
-  [ "$out" = $'dremo 1.0.0.1\ndremo Application' ] || fail "$opt: printed '$out'"
+  [ "$out" = 'dremo 1.0.0.1' ] || fail "$opt: printed '$out'"
 done
 
 for args in "--bogus" "-x" "--help=yes" "one two"; do
@@ -91,12 +97,10 @@ layout_of() {
 }
 
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null; then
-  n=150
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  export DISPLAY=":$n" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config"
+  . "$(dirname "$0")/../../scripts/test_displays.sh"
+  start_test_xvfb "$tmp/xvfb.log" -nolisten tcp -screen 0 1024x768x24 || fail "Xvfb did not start"
+  xvfb=$TEST_XVFB_PID
+  export DISPLAY=$TEST_XVFB_DISPLAY HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config"
   mkdir -p "$tmp/files" "$HOME"
   : >"$tmp/files/-reverse"
   # Qt's -reverse before "--" is Qt's: the control that the grab shows it.

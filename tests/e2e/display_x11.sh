@@ -3,14 +3,32 @@
 # Sourced by lib.sh when E2E_PLATFORM is x11.
 
 E2E_PLATFORM_TOOLS="Xvfb xdpyinfo xwininfo xdotool xprop import"
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/test_displays.sh"
 
-# Starts Xvfb and a window manager on it. Xvfb -displayfd takes the first
-# free display number itself and tells which, so scripts that start at once
-# never share a server.
+# Starts Xvfb and a window manager on it, on a number of DREMO_TEST_DISPLAYS
+# when that is set. Else Xvfb -displayfd takes the first free display number
+# itself and tells which; either way scripts that start at once never share
+# a server.
 start_display() {
+  local args=(-screen 0 1280x1024x24 -nolisten tcp)
+  if [ -n "${DREMO_TEST_DISPLAYS:-}" ]; then
+    start_test_xvfb "$E2E_TMP/xvfb.log" "${args[@]}" || fail "Xvfb did not start"
+    track "$TEST_XVFB_PID"
+    export DISPLAY=$TEST_XVFB_DISPLAY
+  else
+    start_free_xvfb "${args[@]}"
+  fi
+  xdpyinfo >/dev/null 2>&1 || fail "cannot reach the X display $DISPLAY"
+  if command -v openbox >/dev/null; then
+    start_openbox openbox
+  fi
+}
+
+# Starts Xvfb ARG... on the first free display number and exports DISPLAY.
+start_free_xvfb() {
   local numfile="$E2E_TMP/display-number"
   : >"$numfile"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 "$@" 3>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
   local xpid=$!
   track "$xpid"
   for _ in $(seq 1 100); do
@@ -20,10 +38,6 @@ start_display() {
   done
   [ -s "$numfile" ] || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$(tr -d '[:space:]' <"$numfile")"
-  xdpyinfo >/dev/null 2>&1 || fail "cannot reach the X display $DISPLAY"
-  if command -v openbox >/dev/null; then
-    start_openbox openbox
-  fi
 }
 
 # Starts openbox with the options given after a name for its log and waits

@@ -21,9 +21,13 @@ export XDG_RUNTIME_DIR="$tmp/runtime" XDG_CONFIG_HOME="$tmp/config" HOME="$tmp/h
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME"
 
-# An X display number that nothing serves.
-free=90
-while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+# An X display number that nothing serves: the last free one, as the servers
+# of the other tests start from the first.
+. "$(dirname "$0")/../../scripts/test_displays.sh"
+numbers=$(test_display_numbers 90 199) || fail "cannot choose a display number"
+free=""
+for n in $numbers; do test_display_free "$n" && free=$n; done
+[ -n "$free" ] || fail "every X display from :${numbers%%$'\n'*} to :${numbers##*$'\n'} is taken"
 
 echo "some notes" >"$tmp/notes.txt"
 

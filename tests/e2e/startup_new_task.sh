@@ -2,7 +2,7 @@
 # The real program on its own display: it starts with "Untitled - dremo",
 # Ctrl+N opens the "BUSINESS" dialog, an entry typed there and confirmed with
 # Enter shows up as a row of the table, and File > Exit ends the program with
-# status 0. The window matches the desktop entry E2E_DESKTOP_ENTRY (when set):
+# status 0, saying that the entry was not performed. The window matches the desktop entry E2E_DESKTOP_ENTRY (when set):
 # its Wayland app id is the entry's id, its X11 WM_CLASS the entry's
 # StartupWMClass.
 # Usage: startup_new_task.sh DREMO
@@ -52,4 +52,6 @@ fi
 menu_exit "$main"
 wait_exit "$pid" 10 || fail "the program did not end after File > Exit"
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after a normal close: $(cat "$E2E_TMP/err")"
+grep -qx "dremo: 1 reminder was not performed: the list lives only while dremo runs" "$E2E_TMP/err" ||
+  fail "the entry left in the list went unsaid: $(cat "$E2E_TMP/err")"
 echo "PASS"

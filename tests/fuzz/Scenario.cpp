@@ -9,6 +9,7 @@
 #include "BusinessNode.h"
 #include "DueCheck.h"
 #include "TaskList.h"
+#include "check_walk.h"
 
 namespace dremo::fuzz {
 namespace {
@@ -78,23 +79,27 @@ std::string ReadApp(Reader& in) {
 
 // The view as the check sees it: records every request, checks the list at
 // each of them, and tries a second tick inside every reminder.
-class RecordingView : public DueCheckOps, public ReminderActions {
+class RecordingView : public test::CheckRecorder {
  public:
-  RecordingView(TaskList& list, TickGuard& guard, std::vector<std::string>& events,
+  RecordingView(TaskList& list, test::TickGuard& guard, std::vector<std::string>& events,
                 std::string& problem)
       : list_(list), guard_(guard), events_(events), problem_(problem) {}
 
-  void FireTask(const BusinessNode& entry) override {
+  void FireTask(const BusinessNode& entry, const BusinessNode* before, int32_t row) override {
     events_.push_back("fire " + entry.bus + " count=" + std::to_string(list_.count));
     Note(ListProblem(list_), "when the reminder starts");
-    bool listed = false;
-    for (const BusinessNode* e = list_.beg; e != nullptr && !listed; e = e->next) listed = e == &entry;
-    if (!listed) Note("the entry is not in the list", "when its reminder starts");
+    // Where the walk says the entry stands: after before, at row.
+    const BusinessNode* e = list_.beg;
+    for (int32_t r = 0; r < row && e != nullptr; ++r) e = e->next;
+    if (e != &entry) Note("the entry is not at its row", "when its reminder starts");
+    if ((before != nullptr ? before->next : list_.beg) != &entry) {
+      Note("the entry does not follow the one before it", "when its reminder starts");
+    }
     // A reminder dialog dispatches ticks; none of them may start a check.
     bool nested = false;
     guard_.Tick([&] { nested = true; });
     if (nested) Note("a tick ran a check", "inside a running check");
-    entry.FireTask(*this);
+    Perform(entry);
   }
   void RedrawTable() override {
     events_.push_back("redraw count=" + std::to_string(list_.count));
@@ -104,10 +109,21 @@ class RecordingView : public DueCheckOps, public ReminderActions {
     events_.push_back("erase count=" + std::to_string(list_.count));
     Note(ListProblem(list_), "at an erase");
   }
-  void ShowMessage() override { events_.push_back("message"); }
-  void Beep() override { events_.push_back("beep"); }
-  void RunCommandLine(const std::string& commandLine) override {
-    events_.push_back("run " + commandLine);
+  // The reminder the entry's way chooses, as the view performs it.
+  void Perform(const BusinessNode& entry) {
+    switch (entry.reminder) {
+      case Reminder::kMessage:
+        events_.push_back("message");
+        break;
+      case Reminder::kSound:
+        events_.push_back("beep");
+        break;
+      case Reminder::kApplication:
+        events_.push_back("run " + entry.app);
+        break;
+      case Reminder::kNone:
+        break;
+    }
   }
 
   // The first broken invariant of the list, or an empty text.
@@ -140,7 +156,7 @@ class RecordingView : public DueCheckOps, public ReminderActions {
   }
 
   TaskList& list_;
-  TickGuard& guard_;
+  test::TickGuard& guard_;
   std::vector<std::string>& events_;
   std::string& problem_;
 };
@@ -232,7 +248,7 @@ class Scenario {
     bool ran = false;
     guard_.Tick([&] {
       ran = true;
-      check_.Run(list_, now, view_);
+      test::RunCheck(check_, list_, now, view_);
     });
     if (guard_.checking != 0 && problem_.empty()) problem_ = "checking stays set after a tick";
     if (ran == dialogOpen && problem_.empty()) {
@@ -363,7 +379,7 @@ class Scenario {
   Reader in_;
   TaskList list_;
   DueCheck check_;
-  TickGuard guard_;
+  test::TickGuard guard_;
   std::vector<std::string> events_;
   std::string problem_;
   RecordingView view_;

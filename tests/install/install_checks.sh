@@ -1,32 +1,44 @@
 #!/usr/bin/env bash
 # Checks of what `cmake --install` and `cpack -G DEB` make of a build tree.
 #
-#   install_checks.sh CHECK BUILD WORK APP_ID VERSION MAINTAINER ICON LICENSE
+#   install_checks.sh CHECK BUILD WORK APP_ID VERSION MAINTAINER ICON LICENSE SOURCE
 #
 # ICON is the .ico that the hicolor PNG files are made from, LICENSE the
-# licence file that the package's copyright file is made from.
+# licence file that the package's copyright file is made from, SOURCE the
+# source folder.
 #
 # CHECK is one of:
 #   install   installs BUILD under two prefixes into DESTDIRs below WORK and
 #             compares the files with the expected list, and each icon with
 #             its image in ICON, enlarged by a whole number where the icon
-#             has no image of that size (WORK/root holds the /usr install
-#             that the other checks use)
+#             has no image of that size; installs the component that only the
+#             package takes and compares its files too (WORK/root holds the
+#             /usr install, WORK/root-cpack that component, which the other
+#             checks use)
 #   validate  desktop-file-validate and appstreamcli on the installed files,
 #             and the fields that the menu and the software centre rely on
 #   run       the installed program's exit status and output for --version,
 #             --help, a bad option and two files
 #   manpage   the manual page renders without warnings, has its sections, and
 #             its options are those that --help shows
-#   docs      the copyright file (machine-readable, its licence that of
-#             LICENSE), the changelog, and both compressed files as gzip -9n
-#             makes them
+#   docs      the package's copyright file (machine-readable, its licence
+#             that of LICENSE), its changelog, and both compressed files as
+#             gzip -9n makes them
 #   deb       builds the Debian package below WORK, compares its contents with
 #             the install, checks its control fields (Depends pins the
 #             installed Qt's qt6-base-abi version) and runs the packaged
 #             program
 #   lintian   builds the Debian package below WORK and fails on any error or
 #             warning of lintian's; its informational tags are shown
+#   uninstall installs into a DESTDIR below WORK and removes it again with the
+#             uninstall target, which must leave other files in the shared
+#             folders; the removal's script on a bad or missing list
+#   dist      the dist target's tarball: its name, its folder, the files of
+#             the last commit and nothing else (skipped without a git work
+#             tree)
+#
+# A check whose tools are not installed is skipped (status 77), saying which;
+# install still makes the install that the other checks read.
 set -euo pipefail
 
 check=$1
@@ -37,6 +49,7 @@ version=$5
 maintainer=$6
 icon_source=$7
 license=$8
+source_dir=$9
 
 root=$work/root
 failures=0
@@ -51,24 +64,84 @@ finish() {
     echo "$check: $failures failure(s)" >&2
     exit 1
   fi
+  if [ -n "$missing" ]; then
+    echo "SKIP: $check needs$missing, not installed" >&2
+    exit 77
+  fi
   echo "$check: all checks passed"
 }
 
-# The files of an install below PREFIX, relative to the prefix.
+# The tools of each check beyond the build's own, those not installed in $missing.
+check_tools() {
+  case "$1" in
+    install) echo file identify convert compare ;;
+    validate) echo desktop-file-validate appstreamcli ;;
+    manpage) echo man col ;;
+    docs) echo gzip od dpkg-parsechangelog ;;
+    deb) echo cpack dpkg dpkg-deb dpkg-query file ;;
+    lintian) echo cpack dpkg-deb lintian ;;
+    dist) echo git tar gzip ;;
+  esac
+}
+missing=""
+for tool in $(check_tools "$check"); do
+  command -v "$tool" >/dev/null || missing="$missing $tool"
+done
+
+root_cpack=$work/root-cpack
+
+# The files of a plain install below PREFIX, relative to the prefix: what a
+# distribution packages, the manual page not compressed.
 expected_files() {
   cat <<EOF | sort
 bin/dremo
 share/applications/$app_id.desktop
-share/doc/dremo/changelog.gz
-share/doc/dremo/copyright
 share/icons/hicolor/128x128/apps/dremo.png
 share/icons/hicolor/16x16/apps/dremo.png
 share/icons/hicolor/32x32/apps/dremo.png
 share/icons/hicolor/48x48/apps/dremo.png
 share/icons/hicolor/64x64/apps/dremo.png
-share/man/man1/dremo.1.gz
+share/man/man1/dremo.1
 share/metainfo/$app_id.metainfo.xml
 EOF
+}
+
+# The files that only the CPack package holds, below its prefix.
+expected_cpack_only_files() {
+  cat <<EOF | sort
+share/doc/dremo/changelog.gz
+share/doc/dremo/copyright
+share/man/man1/dremo.1.gz
+EOF
+}
+
+# An install writes BUILD/install_manifest.txt, which the uninstall target
+# reads: the checks that install keep the list of the user's own install and
+# put it back.
+keep_manifest() {
+  manifest=$build/install_manifest.txt
+  saved_manifest=$work/user-install_manifest.txt
+  rm -f "$saved_manifest"
+  [ ! -e "$manifest" ] || cp -p "$manifest" "$saved_manifest"
+  manifest_kept=1
+}
+
+manifest_kept=0
+restore_manifest() {
+  [ "$manifest_kept" -eq 1 ] || return 0
+  if [ -e "$saved_manifest" ]; then
+    mv -f "$saved_manifest" "$manifest"
+  else
+    rm -f "$manifest"
+  fi
+}
+
+# The tools' temporary files (lintian leaves some behind) go to a folder of
+# the check's own, removed at the end.
+check_tmp=$work/tmp-$check
+on_exit() {
+  restore_manifest
+  rm -rf "$check_tmp"
 }
 
 # Every file and link below DIR, relative to DIR, sorted.
@@ -97,6 +170,7 @@ desktop_value() {
 }
 
 check_install() {
+  keep_manifest
   local prefix dest
   for prefix in /usr /opt/dremo; do
     if [ "$prefix" = /usr ]; then dest=$root; else dest=$work/root-opt; fi
@@ -113,6 +187,10 @@ check_install() {
     outside=$(cd "$dest" && find . \( -type f -o -type l \) -printf '/%P\n' | grep -v "^$prefix/" || true)
     [ -z "$outside" ] || fail "files installed outside the prefix $prefix: $outside"
     [ -x "$dest$prefix/bin/dremo" ] || fail "$prefix/bin/dremo is not executable"
+    local page=$dest$prefix/share/man/man1/dremo.1
+    [ ! -f "$page" ] || [ "$(od -An -tx1 -N2 "$page" | tr -d ' ')" != 1f8b ] ||
+      fail "$prefix/share/man/man1/dremo.1 is compressed"
+    [ -z "$missing" ] || continue
     local size source_size factor png index expected differ
     # theme size, the icon's image it is made from, enlargement
     while read -r size source_size factor; do
@@ -142,6 +220,15 @@ check_install() {
 128 32 4
 EOF
   done
+
+  rm -rf "$root_cpack"
+  if ! DESTDIR=$root_cpack cmake --install "$build" --prefix /usr --component cpack_only \
+       >"$work/install.log" 2>&1; then
+    cat "$work/install.log" >&2
+    fail "cmake --install --component cpack_only failed"
+  elif ! diff -u <(expected_cpack_only_files) <(files_below "$root_cpack/usr"); then
+    fail "the package's own component does not hold exactly the expected files (- expected, + installed)"
+  fi
 }
 
 check_validate() {
@@ -221,7 +308,7 @@ check_run() {
 }
 
 check_manpage() {
-  local page=$root/usr/share/man/man1/dremo.1.gz
+  local page=$root/usr/share/man/man1/dremo.1
   [ -f "$page" ] || { fail "$page is not installed"; return; }
   local warnings
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
@@ -284,12 +371,15 @@ check_gzip_9n() {
 }
 
 check_docs() {
-  local doc=$root/usr/share/doc/dremo
+  local doc=$root_cpack/usr/share/doc/dremo
   local copyright=$doc/copyright changelog=$doc/changelog.gz
   [ -f "$copyright" ] || { fail "$copyright is not installed"; return; }
   [ -f "$changelog" ] || { fail "$changelog is not installed"; return; }
   check_gzip_9n "$changelog"
-  check_gzip_9n "$root/usr/share/man/man1/dremo.1.gz"
+  check_gzip_9n "$root_cpack/usr/share/man/man1/dremo.1.gz"
+  # The compressed page is the page that a plain install leaves as it is.
+  cmp -s <(gzip -dc "$root_cpack/usr/share/man/man1/dremo.1.gz") "$root/usr/share/man/man1/dremo.1" ||
+    fail "the package's compressed manual page is not the installed one"
 
   # The machine-readable format, one Files paragraph for everything, and the
   # licence's text exactly that of LICENSE.
@@ -379,8 +469,11 @@ check_deb() {
   [ "$(basename "$deb")" = "dremo_${version}_$arch.deb" ] ||
     fail "the package file is $(basename "$deb"), not dremo_${version}_$arch.deb"
 
-  # Same files as the install under /usr; nothing but folders beside them.
-  if ! diff -u <(files_below "$root") \
+  # The files of the install under /usr, the manual page compressed, and the
+  # package's own copyright file and changelog; nothing but folders beside
+  # them.
+  if ! diff -u <({ files_below "$root" | grep -vx 'usr/share/man/man1/dremo\.1'
+                   files_below "$root_cpack"; } | sort) \
        <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort); then
     fail "the package's files differ from the install's (- installed, + packaged)"
   fi
@@ -421,7 +514,97 @@ EOF
     fail "the packaged program is not mode 0755"
 }
 
+# Installs into a DESTDIR and removes the install with the uninstall target,
+# beside files of others in the same folders; then the removal's script on a
+# list it must refuse and on no list at all.
+check_uninstall() {
+  keep_manifest
+  local dest=$work/root-uninstall
+  rm -rf "$dest"
+  if ! DESTDIR=$dest cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
+    cat "$work/install.log" >&2
+    fail "cmake --install failed"
+    return
+  fi
+  local removed others f
+  removed=$(($(files_below "$dest" | wc -l) - 1))
+  others="usr/bin/other usr/share/applications/other.desktop usr/share/icons/hicolor/16x16/apps/other.png"
+  for f in $others; do echo other >"$dest/$f"; done
+  # An installed file that is gone already is passed over.
+  rm "$dest/usr/share/icons/hicolor/32x32/apps/dremo.png"
+  local log=$work/uninstall.log
+  if ! DESTDIR=$dest cmake --build "$build" --target uninstall >"$log" 2>&1; then
+    cat "$log" >&2
+    fail "the uninstall target failed"
+  fi
+  diff -u <(tr ' ' '\n' <<<"$others" | sort) <(files_below "$dest") ||
+    fail "after the uninstall the DESTDIR holds other files than those of others (- expected, + left)"
+  grep -q "Already gone: $dest/usr/share/icons/hicolor/32x32/apps/dremo.png" "$log" ||
+    fail "the uninstall does not name the file that was gone already: $(cat "$log")"
+  grep -q "$removed file(s) removed" "$log" ||
+    fail "the uninstall does not count the $removed files it removed: $(cat "$log")"
+
+  # list | its second line (the first is a file that must stay) | the message
+  local cases=(
+    "relative|usr/bin/dremo|is not an absolute path; nothing was removed"
+    "missing||there is nothing to uninstall"
+  )
+  local entry name line message list out rc
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r name line message <<<"$entry"
+    list=$work/manifest-$name.txt
+    rm -f "$list"
+    echo other >"$dest/kept"
+    [ "$name" = missing ] || printf '%s\n%s\n' "$dest/kept" "$line" >"$list"
+    set +e
+    out=$(cmake -DMANIFEST="$list" -P "$source_dir/packaging/Uninstall.cmake" 2>&1)
+    rc=$?
+    set -e
+    [ "$rc" -ne 0 ] || fail "the uninstall of the $name list succeeds: $out"
+    [[ "$out" == *"$message"* ]] || fail "the uninstall of the $name list does not say '$message': $out"
+    [ -e "$dest/kept" ] || fail "the uninstall of the $name list removed a file"
+  done
+}
+
+# The release tarball from the dist target: BUILD/dremo-VERSION.tar.gz, all
+# below dremo-VERSION/, exactly the files of the last commit.
+check_dist() {
+  local top
+  top=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null || true)
+  if [ -z "$top" ] || [ "$(realpath "$top")" != "$(realpath "$source_dir")" ]; then
+    echo "SKIP: $source_dir is not a git work tree (a release tarball?): the tarball is made from git"
+    exit 77
+  fi
+  local tarball=$build/dremo-$version.tar.gz
+  rm -f "$tarball"
+  if ! cmake --build "$build" --target dist >"$work/dist.log" 2>&1; then
+    cat "$work/dist.log" >&2
+    fail "the dist target failed"
+    return
+  fi
+  [ -f "$tarball" ] || { fail "the dist target made no $tarball: $(cat "$work/dist.log")"; return; }
+  gzip -t "$tarball" || fail "$tarball is not a sound gzip file"
+  local outside
+  outside=$(tar -tzf "$tarball" | grep -v "^dremo-$version/" || true)
+  [ -z "$outside" ] || fail "the tarball holds files outside dremo-$version/: $outside"
+  diff -u <(git -C "$source_dir" ls-tree -r --name-only HEAD | sort) \
+          <(tar -tzf "$tarball" | grep -v '/$' | sed "s|^dremo-$version/||" | sort) ||
+    fail "the tarball's files differ from the last commit's (- commit, + tarball)"
+  tar -xzOf "$tarball" "dremo-$version/CMakeLists.txt" | grep -q "^project(dremo VERSION $version " ||
+    fail "the tarball's CMakeLists.txt does not give the version $version of its name"
+  # The same commit gives the same bytes.
+  local first
+  first=$(sha256sum <"$tarball")
+  cmake --build "$build" --target dist >"$work/dist.log" 2>&1 || fail "the second dist run failed"
+  [ "$(sha256sum <"$tarball")" = "$first" ] || fail "two dist runs of one commit gave two tarballs"
+}
+
 mkdir -p "$work"
+rm -rf "$check_tmp"
+mkdir -p "$check_tmp"
+export TMPDIR=$check_tmp
+trap on_exit EXIT
+[ -z "$missing" ] || [ "$check" = install ] || finish
 case "$check" in
   install) check_install ;;
   validate) check_validate ;;
@@ -430,6 +613,8 @@ case "$check" in
   docs) check_docs ;;
   deb) check_deb ;;
   lintian) check_lintian ;;
+  uninstall) check_uninstall ;;
+  dist) check_dist ;;
   *) echo "unknown check $check" >&2; exit 2 ;;
 esac
 finish

@@ -6,10 +6,12 @@
 #
 #   reproducible.sh SOURCE WORK
 #
-# SOURCE is a git work tree: each build is a fresh clone of its last commit
-# (commit first what you want tested). With no git work tree the files of
-# SOURCE are copied instead, and the release date stands in for the commit's
-# time. Only the program and the package are built (no tests, no benchmarks).
+# SOURCE is a git work tree: each build is a fresh clone of its last commit,
+# its tracked files only (commit first what you want tested). Sources that are
+# not the top of a git work tree (a release tarball, as a distribution builds
+# it) skip the test with status 77: they hold their own build and output
+# folders, and which of their files are sources nothing says. Only the program
+# and the package are built (no tests, no benchmarks).
 set -euo pipefail
 
 source_dir=$1
@@ -17,40 +19,41 @@ work=$2
 jobs=$(nproc)
 [ "$jobs" -le 6 ] || jobs=6
 
-rm -rf "$work"
-mkdir -p "$work"
 # SOURCE_DATE_EPOCH unset, as for a user's build: the configure step finds it.
 unset SOURCE_DATE_EPOCH
 # The umask is part of the build's environment, like the compiler: cpack
 # gives the package's members (not its files) modes by it.
 umask 022
 
-top=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null || true)
-use_git=0
-if [ -n "$top" ] && [ "$(realpath "$top")" = "$(realpath "$source_dir")" ]; then
-  use_git=1
-  # Both builds take this commit, even if another one is made meanwhile.
-  commit=$(git -C "$source_dir" rev-parse HEAD)
+if ! command -v git >/dev/null; then
+  echo "SKIP: git is not installed; the builds are clones of the last commit"
+  exit 77
 fi
+top=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null || true)
+if [ -z "$top" ] || [ "$(realpath "$top")" != "$(realpath "$source_dir")" ]; then
+  echo "SKIP: $source_dir is not the top of a git work tree (a release tarball?);" \
+       "the builds are clones of its last commit"
+  exit 77
+fi
+# Both builds take this commit, even if another one is made meanwhile.
+commit=$(git -C "$source_dir" rev-parse HEAD)
 
-# Puts the sources into DIR: a clone of the last commit, or a copy.
+rm -rf "$work"
+mkdir -p "$work"
+
+# Puts the sources into DIR: a clone of the last commit.
 lay_sources() {
   local dir=$1
   mkdir -p "$(dirname "$dir")"
-  if [ "$use_git" -eq 1 ]; then
-    git clone --quiet --no-hardlinks --no-checkout "$source_dir" "$dir"
-    git -C "$dir" checkout --quiet "$commit"
-  else
-    mkdir -p "$dir"
-    (cd "$source_dir" && tar --exclude='./build' --exclude='./build-*' -cf - .) | tar -xf - -C "$dir"
-  fi
+  git clone --quiet --no-hardlinks --no-checkout "$source_dir" "$dir"
+  git -C "$dir" checkout --quiet "$commit"
 }
 
 # Configures, builds and packs the sources in DIR; the .deb lands in DIR/out.
 build_package() {
   local dir=$1
   cmake -S "$dir" -B "$dir/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DDREMO_BUILD_TESTS=OFF -DDREMO_BUILD_BENCH=OFF >"$dir.configure.log" 2>&1 ||
+        -DBUILD_TESTING=OFF -DDREMO_BUILD_BENCH=OFF >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log" >&2; echo "FAIL: configure in $dir" >&2; exit 1; }
   cmake --build "$dir/build" -j "$jobs" >"$dir.build.log" 2>&1 ||
     { tail -n 40 "$dir.build.log" >&2; echo "FAIL: build in $dir" >&2; exit 1; }
@@ -100,14 +103,9 @@ if ! cmp -s "${debs_a[0]}" "${debs_b[0]}"; then
   failures=$((failures + 1))
 fi
 
-# Every file and folder in the package carries the commit's time (or the
-# release date without git), whenever the build ran.
-if [ "$use_git" -eq 1 ]; then
-  want=$(git -C "$first" log -1 --format=%ct)
-else
-  want=$(date -u -d "$(sed -n 's/^set(DREMO_RELEASE_DATE "\(.*\)")$/\1/p' \
-                       "$first/packaging/CMakeLists.txt")" +%s)
-fi
+# Every file and folder in the package carries the commit's time, whenever
+# the build ran.
+want=$(git -C "$first" log -1 --format=%ct)
 unpack "${debs_a[0]}" "$work/times"
 stray=$(TZ=UTC tar -tvf "$work"/times/data.tar.* --full-time | awk '{print $4 "T" $5 "Z", $6}' |
         while read -r stamp name; do

@@ -187,8 +187,7 @@ class LeakTest : public QObject {
     // Nothing unreachable so far (what is left at exit is checked again then).
     QCOMPARE(__lsan_do_recoverable_leak_check(), 0);
 #endif
-    delete App()->m_pDocManager;
-    App()->m_pDocManager = nullptr;
+    App()->m_pDocManager.reset();
   }
 };
 

@@ -1,5 +1,5 @@
-// The resources compiled into the program and their images, and the loaders
-// on tables of a test's own.
+// The resources compiled into the program, against the resource script they
+// were compiled from; their images; and the loaders on tables of a test's own.
 #include "res/Resources.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +7,16 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/AfxRes.h"
 #include "own_tables.h"
@@ -47,110 +53,185 @@ const QRgb kPalette[16] = {
 };
 const QRgb kLightGrey = kPalette[7];
 
+// ------------------------------------------------------------ the script
+//
+// The compiled tables against the resource script they were compiled from,
+// read here on its own: every entry of each section, and no entry more.
+
+QJsonObject ReadScript() {
+  QFile f(QStringLiteral(DREMO_RESOURCE_SCRIPT));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(f.readAll()).object();
+}
+const QJsonObject& Script() {
+  static const QJsonObject script = ReadScript();
+  return script;
+}
+QJsonArray Section(const char* name) { return Script().value(QLatin1String(name)).toArray(); }
+
+// The script's entry of a section whose id is `id` (given by its symbol).
+QJsonObject EntryOf(const QJsonArray& section, const char* id) {
+  for (const QJsonValue& v : section)
+    if (v.toObject().value("id").toString() == QLatin1String(id)) return v.toObject();
+  return {};
+}
+
+// An id of the script, a number or a symbol, resolved by the program's own
+// headers (not by the resource compiler's reading of them).
+#define DREMO_SYMBOL(name) {#name, name}
+const std::map<QString, int> kSymbols = {
+    DREMO_SYMBOL(AFX_IDS_APP_TITLE), DREMO_SYMBOL(AFX_IDS_IDLEMESSAGE), DREMO_SYMBOL(AFX_IDS_SCCLOSE),
+    DREMO_SYMBOL(AFX_IDS_SCMAXIMIZE), DREMO_SYMBOL(AFX_IDS_SCMINIMIZE), DREMO_SYMBOL(AFX_IDS_SCMOVE),
+    DREMO_SYMBOL(AFX_IDS_SCNEXTWINDOW), DREMO_SYMBOL(AFX_IDS_SCPREVWINDOW), DREMO_SYMBOL(AFX_IDS_SCRESTORE),
+    DREMO_SYMBOL(AFX_IDS_SCSIZE), DREMO_SYMBOL(AFX_IDS_SCTASKLIST), DREMO_SYMBOL(IDCANCEL),
+    DREMO_SYMBOL(IDC_BUS), DREMO_SYMBOL(IDC_MONTHCALENDAR1), DREMO_SYMBOL(IDC_RADIO1),
+    DREMO_SYMBOL(IDC_RADIO2), DREMO_SYMBOL(IDC_RADIO3), DREMO_SYMBOL(IDC_STATIC),
+    DREMO_SYMBOL(IDC_TIME), DREMO_SYMBOL(IDC_minute), DREMO_SYMBOL(IDD_ABOUTBOX),
+    DREMO_SYMBOL(IDD_DIALOG1), DREMO_SYMBOL(IDD_DIALOG2), DREMO_SYMBOL(IDOK),
+    DREMO_SYMBOL(IDR_MAINFRAME), DREMO_SYMBOL(ID_APP_ABOUT), DREMO_SYMBOL(ID_APP_EXIT),
+    DREMO_SYMBOL(ID_EDIT_CLEAR), DREMO_SYMBOL(ID_EDIT_CLEAR_ALL), DREMO_SYMBOL(ID_EDIT_COPY),
+    DREMO_SYMBOL(ID_EDIT_CUT), DREMO_SYMBOL(ID_EDIT_FIND), DREMO_SYMBOL(ID_EDIT_PASTE),
+    DREMO_SYMBOL(ID_EDIT_REDO), DREMO_SYMBOL(ID_EDIT_REPEAT), DREMO_SYMBOL(ID_EDIT_REPLACE),
+    DREMO_SYMBOL(ID_EDIT_SELECT_ALL), DREMO_SYMBOL(ID_EDIT_UNDO), DREMO_SYMBOL(ID_FILE_CLOSE),
+    DREMO_SYMBOL(ID_FILE_MRU_FILE1), DREMO_SYMBOL(ID_FILE_MRU_FILE2), DREMO_SYMBOL(ID_FILE_MRU_FILE3),
+    DREMO_SYMBOL(ID_FILE_MRU_FILE4), DREMO_SYMBOL(ID_FILE_MRU_FILE5), DREMO_SYMBOL(ID_FILE_MRU_FILE6),
+    DREMO_SYMBOL(ID_FILE_MRU_FILE7), DREMO_SYMBOL(ID_FILE_MRU_FILE8), DREMO_SYMBOL(ID_FILE_MRU_FILE9),
+    DREMO_SYMBOL(ID_FILE_MRU_FILE10), DREMO_SYMBOL(ID_FILE_MRU_FILE11), DREMO_SYMBOL(ID_FILE_MRU_FILE12),
+    DREMO_SYMBOL(ID_FILE_MRU_FILE13), DREMO_SYMBOL(ID_FILE_MRU_FILE14), DREMO_SYMBOL(ID_FILE_MRU_FILE15),
+    DREMO_SYMBOL(ID_FILE_MRU_FILE16), DREMO_SYMBOL(ID_FILE_NEW), DREMO_SYMBOL(ID_FILE_OPEN),
+    DREMO_SYMBOL(ID_FILE_PRINT), DREMO_SYMBOL(ID_FILE_SAVE), DREMO_SYMBOL(ID_FILE_SAVE_AS),
+    DREMO_SYMBOL(ID_FILE_START), DREMO_SYMBOL(ID_INDICATOR_CAPS), DREMO_SYMBOL(ID_INDICATOR_EXT),
+    DREMO_SYMBOL(ID_INDICATOR_NUM), DREMO_SYMBOL(ID_INDICATOR_OVR), DREMO_SYMBOL(ID_INDICATOR_REC),
+    DREMO_SYMBOL(ID_INDICATOR_SCRL), DREMO_SYMBOL(ID_NEXT_PANE), DREMO_SYMBOL(ID_PREV_PANE),
+    DREMO_SYMBOL(ID_SEPARATOR), DREMO_SYMBOL(ID_VIEW_STATUS_BAR), DREMO_SYMBOL(ID_VIEW_TOOLBAR),
+    DREMO_SYMBOL(ID_WAY), DREMO_SYMBOL(ID_WINDOW_SPLIT),
+};
+#undef DREMO_SYMBOL
+
+int Id(const QJsonValue& v) {
+  if (v.isDouble()) return v.toInt();
+  const auto it = kSymbols.find(v.toString());
+  if (it != kSymbols.end()) return it->second;
+  ADD_FAILURE() << "the script names " << str(v.toString()) << ", which this test does not know";
+  return -2;
+}
+// A number of the script: a JSON number or a text such as "0x0409".
+uint32_t Number(const QJsonValue& v) { return v.isDouble() ? uint32_t(v.toInt()) : v.toString().toUInt(nullptr, 0); }
+
+TEST(Script, IsReadAndHasEverySection) {
+  ASSERT_EQ(str(Script().value("format").toString()), "dremo resource script 1") << DREMO_RESOURCE_SCRIPT;
+  const res::Tables& t = res::kCompiledTables;
+  EXPECT_EQ(t.menus.size, size_t(Section("menus").size()));
+  EXPECT_EQ(t.accelerators.size, size_t(Section("accelerators").size()));
+  EXPECT_EQ(t.toolbars.size, size_t(Section("toolbars").size()));
+  EXPECT_EQ(t.bitmaps.size, size_t(Section("bitmaps").size()));
+  EXPECT_EQ(t.icons.size, size_t(Section("icons").size()));
+  EXPECT_EQ(t.strings.size, size_t(Script().value("strings").toObject().value("entries").toArray().size()));
+  EXPECT_EQ(t.dialogs.size, size_t(Section("dialogs").size()));
+  EXPECT_EQ(t.versions.size, size_t(Section("versions").size()));
+}
+
 // ------------------------------------------------------------ string table
+
+TEST(StringTable, EveryEntryOfTheScript) {
+  const QJsonArray entries = Script().value("strings").toObject().value("entries").toArray();
+  ASSERT_FALSE(entries.isEmpty());
+  for (const QJsonValue& v : entries) {
+    const QJsonObject e = v.toObject();
+    const int id = Id(e.value("id"));
+    const auto s = res::LoadString(uint32_t(id));
+    ASSERT_TRUE(s) << str(e.value("id").toString());
+    EXPECT_EQ(str(*s), str(e.value("text").toString())) << str(e.value("id").toString());
+  }
+}
 
 TEST(StringTable, DocumentStringHasSevenFields) {
   const auto s = res::LoadString(IDR_MAINFRAME);
   ASSERT_TRUE(s);
   const QStringList fields = s->split(QLatin1Char('\n'));
-  const QStringList expected = {"dremo", "", "Dremo", "", "", "Dremo.Document", "Dremo Document"};
-  EXPECT_EQ(fields, expected) << str(*s);
-}
-
-TEST(StringTable, SpotChecks) {
-  const struct {
-    uint32_t id;
-    const char* text;
-  } cases[] = {
-      {AFX_IDS_APP_TITLE, "dremo"},
-      {AFX_IDS_IDLEMESSAGE, "Ready"},
-      {ID_FILE_NEW, "Create a new document\nNew"},
-      {ID_APP_ABOUT, "Display program information, version number and copyright\nAbout"},
-      {ID_PREV_PANE, "Switch back to the previous window pane\nPrevious Pane"},
-      {ID_INDICATOR_CAPS, "CAP"},
-      {ID_INDICATOR_NUM, "NUM"},
-      {ID_INDICATOR_SCRL, "SCRL"},
-      {AFX_IDS_SCCLOSE, "Close the active window and prompts to save the documents"},
-      {AFX_IDS_SCTASKLIST, "Activate Task List"},
-  };
-  for (const auto& c : cases) {
-    const auto s = res::LoadString(c.id);
-    ASSERT_TRUE(s) << c.id;
-    EXPECT_EQ(str(*s), c.text) << c.id;
-  }
+  ASSERT_EQ(fields.size(), 7) << str(*s);
+  // The window title the document template gives is the application's.
+  EXPECT_EQ(fields[0], res::LoadString(AFX_IDS_APP_TITLE).value_or(QString())) << str(*s);
 }
 
 TEST(StringTable, RecentFileRange) {
+  const auto first = res::LoadString(ID_FILE_MRU_FILE1);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->isEmpty());
   for (uint32_t id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE16; ++id) {
     const auto s = res::LoadString(id);
     ASSERT_TRUE(s) << id;
-    EXPECT_EQ(str(*s), "Open this document") << id;
+    EXPECT_EQ(*s, *first) << id;
   }
   EXPECT_FALSE(res::LoadString(ID_FILE_MRU_FILE1 - 1));
-  EXPECT_EQ(str(res::LoadString(ID_EDIT_CLEAR).value_or("")), "Erase the selection\nErase");
 }
 
 TEST(StringTable, IdsWithoutAString) {
-  for (uint32_t id : {uint32_t(ID_FILE_START), 0u, 1u, 57605u, 61191u, 70000u}) EXPECT_FALSE(res::LoadString(id)) << id;
+  std::set<int> inScript;
+  for (const QJsonValue& v : Script().value("strings").toObject().value("entries").toArray())
+    inScript.insert(Id(v.toObject().value("id")));
+  for (uint32_t id : {uint32_t(ID_FILE_START), 0u, 1u, 57605u, 61191u, 70000u}) {
+    EXPECT_EQ(inScript.count(int(id)), 0u) << id;
+    EXPECT_FALSE(res::LoadString(id)) << id;
+  }
 }
 
 // -------------------------------------------------------- menu, keys, bar
 
-TEST(Menu, MainMenuStructure) {
-  const auto m = res::LoadMenu(IDR_MAINFRAME);
-  ASSERT_TRUE(m);
-  ASSERT_EQ(m->popups.size(), 2u);
-
-  const res::MenuItem& file = m->popups[0];
-  EXPECT_EQ(str(file.text), "&File");
-  EXPECT_EQ(file.id, 0u);
-  ASSERT_EQ(file.items.size(), 4u);
-  EXPECT_EQ(str(file.items[0].text), "&New\tCtrl+N");
-  EXPECT_EQ(file.items[0].id, uint32_t(ID_FILE_NEW));
-  EXPECT_EQ(str(file.items[1].text), "Start");
-  EXPECT_EQ(file.items[1].id, uint32_t(ID_FILE_START));
-  EXPECT_TRUE(file.items[2].separator);
-  EXPECT_EQ(file.items[2].id, 0u);
-  EXPECT_EQ(str(file.items[3].text), "E&xit");
-  EXPECT_EQ(file.items[3].id, uint32_t(ID_APP_EXIT));
-  for (const auto& item : file.items) EXPECT_FALSE(item.IsPopup());
-  EXPECT_FALSE(file.items[0].separator);
-
-  const res::MenuItem& help = m->popups[1];
-  EXPECT_EQ(str(help.text), "&Help");
-  ASSERT_EQ(help.items.size(), 1u);
-  EXPECT_EQ(str(help.items[0].text), "&About dremo...");
-  EXPECT_EQ(help.items[0].id, uint32_t(ID_APP_ABOUT));
+void ExpectMenuItems(const std::vector<res::MenuItem>& items, const QJsonArray& script, const std::string& at) {
+  ASSERT_EQ(items.size(), size_t(script.size())) << at;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const QJsonObject e = script[int(i)].toObject();
+    const res::MenuItem& item = items[i];
+    const std::string here = at + " item " + std::to_string(i + 1);
+    EXPECT_EQ(item.separator, e.value("separator").toBool()) << here;
+    EXPECT_EQ(str(item.text), str(e.value("text").toString())) << here;
+    EXPECT_EQ(item.id, e.contains("id") ? uint32_t(Id(e.value("id"))) : 0u) << here;
+    ExpectMenuItems(item.items, e.value("items").toArray(), here);
+  }
 }
 
-TEST(Accelerators, ThirteenInOrder) {
-  const Accelerator expected[] = {
-      {0x4E, true, false, false, ID_FILE_NEW}, {0x4F, true, false, false, ID_FILE_OPEN}, {0x53, true, false, false, ID_FILE_SAVE},
-      {0x5A, true, false, false, ID_EDIT_UNDO}, {0x58, true, false, false, ID_EDIT_CUT}, {0x43, true, false, false, ID_EDIT_COPY},
-      {0x56, true, false, false, ID_EDIT_PASTE}, {0x08, false, false, true, ID_EDIT_UNDO}, {0x2E, false, true, false, ID_EDIT_CUT},
-      {0x2D, true, false, false, ID_EDIT_COPY}, {0x2D, false, true, false, ID_EDIT_PASTE}, {0x75, false, false, false, ID_NEXT_PANE},
-      {0x75, false, true, false, ID_PREV_PANE},
-  };
+TEST(Menu, MainMenuAsTheScriptHasIt) {
+  const auto m = res::LoadMenu(IDR_MAINFRAME);
+  ASSERT_TRUE(m);
+  const QJsonArray popups = EntryOf(Section("menus"), "IDR_MAINFRAME").value("popups").toArray();
+  ASSERT_EQ(m->popups.size(), size_t(popups.size()));
+  ASSERT_FALSE(m->popups.empty());
+  for (size_t i = 0; i < m->popups.size(); ++i) {
+    const QJsonObject e = popups[int(i)].toObject();
+    EXPECT_EQ(str(m->popups[i].text), str(e.value("text").toString())) << "pop-up " << i + 1;
+    EXPECT_EQ(m->popups[i].id, 0u) << "pop-up " << i + 1;
+    ExpectMenuItems(m->popups[i].items, e.value("items").toArray(), "pop-up " + std::to_string(i + 1));
+  }
+  // File's items are commands and one separator, none a pop-up of its own.
+  for (const auto& item : m->popups[0].items) EXPECT_FALSE(item.IsPopup());
+}
+
+TEST(Accelerators, InTheScriptsOrder) {
   const auto table = res::LoadAccelerators(IDR_MAINFRAME);
   ASSERT_TRUE(table);
-  ASSERT_EQ(table->size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
+  const QJsonArray entries = EntryOf(Section("accelerators"), "IDR_MAINFRAME").value("entries").toArray();
+  ASSERT_FALSE(entries.isEmpty());
+  ASSERT_EQ(table->size(), size_t(entries.size()));
+  for (size_t i = 0; i < table->size(); ++i) {
     const Accelerator& a = (*table)[i];
-    const Accelerator& e = expected[i];
-    EXPECT_EQ(a.key, e.key) << "entry " << i + 1;
-    EXPECT_EQ(a.ctrl, e.ctrl) << "entry " << i + 1;
-    EXPECT_EQ(a.shift, e.shift) << "entry " << i + 1;
-    EXPECT_EQ(a.alt, e.alt) << "entry " << i + 1;
-    EXPECT_EQ(a.command, e.command) << "entry " << i + 1;
+    const QJsonObject e = entries[int(i)].toObject();
+    EXPECT_EQ(a.key, Number(e.value("key"))) << "entry " << i + 1;
+    EXPECT_EQ(a.ctrl, e.value("ctrl").toBool()) << "entry " << i + 1;
+    EXPECT_EQ(a.shift, e.value("shift").toBool()) << "entry " << i + 1;
+    EXPECT_EQ(a.alt, e.value("alt").toBool()) << "entry " << i + 1;
+    EXPECT_EQ(a.command, uint32_t(Id(e.value("command")))) << "entry " << i + 1;
   }
 }
 
 TEST(ToolBar, ItemsAndImageSize) {
   const auto bar = res::LoadToolBar(IDR_MAINFRAME);
   ASSERT_TRUE(bar);
-  EXPECT_EQ(bar->width, 16);
-  EXPECT_EQ(bar->height, 15);
-  const std::vector<uint32_t> items = {ID_FILE_NEW, ID_APP_ABOUT, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR, ID_FILE_PRINT};
+  const QJsonObject e = EntryOf(Section("toolbars"), "IDR_MAINFRAME");
+  EXPECT_EQ(bar->width, e.value("width").toInt());
+  EXPECT_EQ(bar->height, e.value("height").toInt());
+  std::vector<uint32_t> items;
+  for (const QJsonValue& v : e.value("items").toArray()) items.push_back(uint32_t(Id(v)));
   EXPECT_EQ(bar->items, items);
 
   // One image of the strip for each button, in item order.
@@ -162,76 +243,52 @@ TEST(ToolBar, ItemsAndImageSize) {
 
 // ------------------------------------------------------------------ dialogs
 
-struct ControlRow {
-  size_t index;  // 0-based position in the template
-  const char* cls;
-  int id;
-  const char* text;
-  int icon;
-  int x, y, cx, cy;
-  uint32_t style;
-};
-
-void ExpectControls(const DialogTemplate& d, std::initializer_list<ControlRow> rows) {
-  for (const ControlRow& r : rows) {
-    ASSERT_LT(r.index, d.items.size());
-    const res::DialogItem& c = d.items[r.index];
-    const std::string at = "dialog " + std::to_string(d.id) + " control " + std::to_string(r.index + 1);
-    EXPECT_EQ(str(c.cls), r.cls) << at;
-    EXPECT_EQ(c.id, r.id) << at;
-    EXPECT_EQ(str(c.text), r.text) << at;
-    EXPECT_EQ(c.iconId, r.icon) << at;
-    EXPECT_EQ(c.x, r.x) << at;
-    EXPECT_EQ(c.y, r.y) << at;
-    EXPECT_EQ(c.cx, r.cx) << at;
-    EXPECT_EQ(c.cy, r.cy) << at;
-    EXPECT_EQ(c.style, r.style) << at;
+void ExpectAsTheScript(const DialogTemplate& d, const QJsonObject& e) {
+  const std::string at = "dialog " + str(e.value("id").toString());
+  EXPECT_EQ(d.id, Id(e.value("id"))) << at;
+  EXPECT_EQ(d.language, Number(e.value("language"))) << at;
+  EXPECT_EQ(str(d.caption), str(e.value("caption").toString())) << at;
+  EXPECT_EQ(d.x, e.value("x").toInt()) << at;
+  EXPECT_EQ(d.y, e.value("y").toInt()) << at;
+  EXPECT_EQ(d.cx, e.value("cx").toInt()) << at;
+  EXPECT_EQ(d.cy, e.value("cy").toInt()) << at;
+  EXPECT_EQ(d.style, Number(e.value("style"))) << at;
+  EXPECT_EQ(d.pointSize, e.value("pointSize").toInt()) << at;
+  EXPECT_EQ(str(d.faceName), str(e.value("faceName").toString())) << at;
+  const QJsonArray items = e.value("items").toArray();
+  ASSERT_EQ(d.items.size(), size_t(items.size())) << at;
+  for (size_t i = 0; i < d.items.size(); ++i) {
+    const QJsonObject c = items[int(i)].toObject();
+    const res::DialogItem& item = d.items[i];
+    const std::string here = at + " control " + std::to_string(i + 1);
+    EXPECT_EQ(str(item.cls), str(c.value("class").toString())) << here;
+    EXPECT_EQ(item.id, Id(c.value("id"))) << here;
+    EXPECT_EQ(str(item.text), str(c.value("text").toString())) << here;
+    EXPECT_EQ(item.iconId, c.contains("icon") ? Id(c.value("icon")) : 0) << here;
+    EXPECT_EQ(item.x, c.value("x").toInt()) << here;
+    EXPECT_EQ(item.y, c.value("y").toInt()) << here;
+    EXPECT_EQ(item.cx, c.value("cx").toInt()) << here;
+    EXPECT_EQ(item.cy, c.value("cy").toInt()) << here;
+    EXPECT_EQ(item.style, Number(c.value("style"))) << here;
   }
 }
 
-void ExpectHeader(const DialogTemplate& d, uint16_t language, const char* caption, int cx, int cy,
-                  const char* face, size_t controls) {
-  EXPECT_EQ(d.language, language);
-  EXPECT_EQ(str(d.caption), caption);
-  EXPECT_EQ(d.x, 0);
-  EXPECT_EQ(d.y, 0);
-  EXPECT_EQ(d.cx, cx);
-  EXPECT_EQ(d.cy, cy);
-  EXPECT_EQ(d.style, 0x80C800C0u);
-  EXPECT_EQ(d.pointSize, 8);
-  EXPECT_EQ(str(d.faceName), face);
-  EXPECT_EQ(d.items.size(), controls);
+TEST(Dialogs, EveryDialogAsTheScriptHasIt) {
+  const QJsonArray dialogs = Section("dialogs");
+  std::set<int> ids;
+  for (const QJsonValue& v : dialogs) {
+    const auto d = res::LoadDialog(Id(v.toObject().value("id")));
+    ASSERT_TRUE(d) << str(v.toObject().value("id").toString());
+    ExpectAsTheScript(*d, v.toObject());
+    ids.insert(d->id);
+  }
+  EXPECT_EQ(ids, (std::set<int>{IDD_ABOUTBOX, IDD_DIALOG1, IDD_DIALOG2}));
 }
 
-TEST(Dialogs, AboutBox) {
-  const auto d = res::LoadDialog(IDD_ABOUTBOX);
-  ASSERT_TRUE(d);
-  EXPECT_EQ(d->id, IDD_ABOUTBOX);
-  ExpectHeader(*d, 0x0409, "About dremo", 235, 63, "MS Sans Serif", 4);
-  ExpectControls(*d, {
-      {0, "Static", -1, "", IDR_MAINFRAME, 7, 13, 21, 20, 0x50000003},
-      {1, "Static", -1, "dremo Version 1.0", 0, 41, 23, 60, 8, 0x50020080},
-      {2, "Button", IDOK, "OK", 0, 178, 7, 50, 14, 0x50030001},
-      {3, "Button", -1, "", 0, 35, 16, 122, 32, 0x50000007},
-  });
-}
-
-TEST(Dialogs, NewTaskDialog) {
+TEST(Dialogs, NewTaskDialogTabOrderAndRadioGroup) {
   const auto d = res::LoadDialog(IDD_DIALOG1);
   ASSERT_TRUE(d);
-  ExpectHeader(*d, 0x0419, "BUSINESS", 346, 189, "MS Sans Serif", 19);
-  ExpectControls(*d, {
-      {0, "Button", IDOK, "OK", 0, 273, 15, 50, 14, 0x50010001},
-      {3, "Edit", IDC_BUS, "", 0, 65, 12, 159, 28, 0x50810080},
-      {6, "Static", -1, "CHOOSE  WORK:", 0, 16, 81, 65, 9, 0x50020000},
-      {7, "Edit", ID_WAY, "", 0, 113, 156, 155, 14, 0x50810080},
-      {8, "Static", -1, "WAY   of    APPLICATION:", 0, 14, 159, 91, 8, 0x50020000},
-      {11, "Edit", IDC_minute, "", 0, 121, 60, 38, 14, 0x50810080},
-      {14, "Button", IDC_RADIO3, "APPLICATION", 0, 19, 133, 63, 10, 0x50000009},
-      {15, "SysMonthCal32", IDC_MONTHCALENDAR1, "MonthCalendar1", 0, 202, 57, 123, 90, 0x50010010},
-      {16, "Button", -1, "Calendar", 0, 197, 47, 134, 106, 0x50000007},
-      {18, "Button", -1, "", 0, 7, 5, 332, 173, 0x50000007},
-  });
+  ASSERT_EQ(d->items.size(), 19u);
   // Tab order and the radio group rest on these bits: OK is the first tab
   // stop, the radio buttons carry neither WS_GROUP nor WS_TABSTOP, and the
   // "Minutes" text before them starts their group.
@@ -240,21 +297,13 @@ TEST(Dialogs, NewTaskDialog) {
                                    [&](const res::DialogItem& c) { return c.style & kTabStop; });
   ASSERT_NE(firstTabStop, d->items.end());
   EXPECT_EQ(firstTabStop->id, IDOK);
-  for (size_t i = 12; i <= 14; ++i) EXPECT_EQ(d->items[i].style & (kGroup | kTabStop), 0u) << i;
+  for (size_t i = 12; i <= 14; ++i) {
+    EXPECT_EQ(d->items[i].cls, QStringLiteral("Button")) << i;
+    EXPECT_EQ(d->items[i].id, IDC_RADIO1 + int(i) - 12) << i;
+    EXPECT_EQ(d->items[i].style & (kGroup | kTabStop), 0u) << i;
+  }
   EXPECT_EQ(str(d->items[10].text), "Minutes");
   EXPECT_NE(d->items[10].style & kGroup, 0u);
-}
-
-TEST(Dialogs, ReminderDialog) {
-  const auto d = res::LoadDialog(IDD_DIALOG2);
-  ASSERT_TRUE(d);
-  ExpectHeader(*d, 0x0419, "MESSAGE", 213, 79, "Verdana", 7);
-  ExpectControls(*d, {
-      {1, "Button", IDCANCEL, "Cancel", 0, 156, 24, 50, 14, 0x50010000},
-      {2, "Static", -1, "MESSAGE", 0, 66, 15, 35, 11, 0x50020000},
-      {4, "Static", -1, "LOOK   the   NOTEBOOK", 0, 87, 48, 81, 10, 0x50020000},
-      {6, "Button", -1, "", 0, 17, 39, 153, 21, 0x50000007},
-  });
 }
 
 // ------------------------------------------------------------------ version
@@ -262,32 +311,30 @@ TEST(Dialogs, ReminderDialog) {
 TEST(Version, FixedPartAndStringsInOrder) {
   const auto v = res::LoadVersion(1);
   ASSERT_TRUE(v);
-  const uint16_t oneZeroZeroOne[4] = {1, 0, 0, 1};
+  const QJsonObject e = Section("versions").at(0).toObject();
+  ASSERT_EQ(Id(e.value("id")), 1);
+  const QJsonArray file = e.value("fileVersion").toArray(), product = e.value("productVersion").toArray();
+  ASSERT_EQ(file.size(), 4);
+  ASSERT_EQ(product.size(), 4);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(v->fileVersion[i], oneZeroZeroOne[i]) << i;
-    EXPECT_EQ(v->productVersion[i], oneZeroZeroOne[i]) << i;
+    EXPECT_EQ(v->fileVersion[i], file[i].toInt()) << i;
+    EXPECT_EQ(v->productVersion[i], product[i].toInt()) << i;
   }
-  EXPECT_EQ(v->flagsMask, 0x3Fu);
-  EXPECT_EQ(v->flags, 0x1u);
-  EXPECT_EQ(v->os, 0x4u);
-  EXPECT_EQ(v->type, 0x1u);
-  EXPECT_EQ(v->subtype, 0u);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Comments", ""},
-      {"CompanyName", ""},
-      {"FileDescription", "dremo MFC Application"},
-      {"FileVersion", "1, 0, 0, 1"},
-      {"InternalName", "dremo"},
-      {"OriginalFilename", "dremo.EXE"},
-      {"PrivateBuild", ""},
-      {"ProductName", "dremo Application"},
-      {"ProductVersion", "1, 0, 0, 1"},
-      {"SpecialBuild", ""},
-  };
+  EXPECT_EQ(v->flagsMask, Number(e.value("flagsMask")));
+  EXPECT_EQ(v->flags, Number(e.value("flags")));
+  EXPECT_EQ(v->os, Number(e.value("os")));
+  EXPECT_EQ(v->type, Number(e.value("type")));
+  EXPECT_EQ(v->subtype, Number(e.value("subtype")));
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const QJsonValue& s : e.value("strings").toArray())
+    expected.emplace_back(str(s.toObject().value("key").toString()), str(s.toObject().value("value").toString()));
+  ASSERT_FALSE(expected.empty());
   std::vector<std::pair<std::string, std::string>> got;
   for (const auto& kv : v->strings) got.emplace_back(str(kv.first), str(kv.second));
   EXPECT_EQ(got, expected);
-  EXPECT_EQ(str(v->String("ProductName")), "dremo Application");
+  const auto product_name = std::find_if(expected.begin(), expected.end(), [](const auto& kv) { return kv.first == "ProductName"; });
+  ASSERT_NE(product_name, expected.end());
+  EXPECT_EQ(str(v->String("ProductName")), product_name->second);
   EXPECT_TRUE(v->String("LegalCopyright").isEmpty());
 }
 
@@ -358,11 +405,20 @@ TEST(ToolbarBitmap, Pictures) {
     EXPECT_EQ(colours(image), std::set<QRgb>{kLightGrey & 0xFFFFFF}) << "image " << image + 1;
 }
 
-const int kIconIds[] = {128, 129, 130, 135, 136};
+// The icon groups of the script.
+std::vector<int> IconIds() {
+  std::vector<int> ids;
+  for (const QJsonValue& v : Section("icons")) ids.push_back(Id(v.toObject().value("id")));
+  return ids;
+}
 
 TEST(Icons, FilesHoldTwo16ColourImages) {
-  for (int id : kIconIds) {
+  const QJsonArray icons = Section("icons");
+  ASSERT_FALSE(icons.isEmpty());
+  for (const QJsonValue& v : icons) {
+    const int id = Id(v.toObject().value("id"));
     const QString path = res::IconPath(id);
+    EXPECT_EQ(str(path), ":/res/" + str(v.toObject().value("file").toString()));
     EXPECT_EQ(str(path), ":/res/icons/icon" + std::to_string(id) + ".ico");
     const QByteArray b = ReadAll(path);
     ASSERT_GE(b.size(), 6 + 2 * 16) << id;
@@ -400,7 +456,7 @@ std::vector<QImage> IconImages(int id) {
 }
 
 TEST(Icons, BothSizesWithTransparency) {
-  for (int id : kIconIds) {
+  for (int id : IconIds()) {
     const QIcon icon = res::LoadIcon(id);
     ASSERT_FALSE(icon.isNull()) << id;
     const QList<QSize> sizes = icon.availableSizes();

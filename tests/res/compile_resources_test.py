@@ -117,10 +117,35 @@ BROKEN = [
 ]
 
 
+def version_strings(file_version, product_version):
+    return set_in(["versions", 0, "strings"], [{"key": "FileVersion", "value": file_version},
+                                                {"key": "ProductName", "value": "x"},
+                                                {"key": "ProductVersion", "value": product_version}])
+
+
+# Scripts checked against the project's version 1.0.0.1: (what, the script's
+# text, what the message says after "SCRIPT: ", or None where it is accepted)
+VERSIONS = [
+    ("the same in all four fields", edited(version_strings("1, 0, 0, 1", "1, 0, 0, 1")), None),
+    ("texts written with dots", edited(version_strings("1.0.0.1", " 1.0.0.1 ")), None),
+    ("another file version", edited(set_in(["versions", 0, "fileVersion"], [1, 0, 0, 2])),
+     "versions[0].fileVersion: 1, 0, 0, 2 is not the project's version 1.0.0.1"),
+    ("another product version", edited(set_in(["versions", 0, "productVersion"], [2, 0, 0, 1])),
+     "versions[0].productVersion: 2, 0, 0, 1 is not the project's version 1.0.0.1"),
+    ("another FileVersion text", edited(version_strings("1, 0, 0, 2", "1, 0, 0, 1")),
+     "versions[0].strings[0].value: '1, 0, 0, 2' (FileVersion) is not the project's version 1.0.0.1"),
+    ("a ProductVersion text of three numbers", edited(version_strings("1, 0, 0, 1", "1, 0, 0")),
+     "versions[0].strings[2].value: '1, 0, 0' (ProductVersion) is not the project's version 1.0.0.1"),
+    ("a ProductVersion text that is no number", edited(version_strings("1, 0, 0, 1", "one")),
+     "versions[0].strings[2].value: 'one' (ProductVersion) is not the project's version 1.0.0.1"),
+]
+
+
 class Run:
     """A folder with the headers, the Qt resource file, the images and a script."""
 
-    def __init__(self, script_text, header=HEADER):
+    def __init__(self, script_text, header=HEADER, options=()):
+        self.options = list(options)
         self.dir = tempfile.TemporaryDirectory()
         d = self.dir.name
         self.script = os.path.join(d, "Test.rc.json")
@@ -136,13 +161,13 @@ class Run:
         d = self.dir.name
         return subprocess.run(
             [sys.executable, COMPILER, self.script, "--header", os.path.join(d, "ids.h"),
-             "--qrc", os.path.join(d, "Test.qrc"), "--output", self.output],
+             "--qrc", os.path.join(d, "Test.qrc"), "--output", self.output] + self.options,
             capture_output=True, text=True, timeout=30)
 
 
 class CompileResourcesTest(unittest.TestCase):
-    def folder(self, script_text, header=HEADER):
-        run = Run(script_text, header)
+    def folder(self, script_text, header=HEADER, options=()):
+        run = Run(script_text, header, options)
         self.addCleanup(run.dir.cleanup)
         return run
 
@@ -170,6 +195,25 @@ class CompileResourcesTest(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
                 self.assertFalse(os.path.exists(run.output))
+
+    def test_version_resources_must_name_the_project_version(self):
+        for what, text, message in VERSIONS:
+            with self.subTest(what):
+                run = self.folder(text, options=["--project-version", "1.0.0.1"])
+                result = run()
+                if message is None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertTrue(os.path.exists(run.output))
+                else:
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertIn(f"{run.script}: {message}", result.stderr)
+                    self.assertFalse(os.path.exists(run.output))
+
+    def test_a_project_version_that_is_not_four_numbers_is_a_usage_error(self):
+        run = self.folder(json.dumps(SOUND), options=["--project-version", "1.0"])
+        result = run()
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("--project-version: '1.0' is not four numbers", result.stderr)
 
     def test_a_symbol_defined_twice_with_two_values_is_refused(self):
         run = self.folder(json.dumps(SOUND), header=HEADER + "#define IDOK 2\n")

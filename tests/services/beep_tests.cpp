@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -87,6 +88,65 @@ TEST_F(BeepTest, RingsTheDisplayBellWhenNoSoundPlays) {
   EXPECT_EQ(beep_testing::LastOutcome(), x11 ? Outcome::DisplayBell : Outcome::Silent);
 }
 
+// The no-sound line names what is missing when that can be seen: the
+// theme's sound file first (nothing plays without it), then the lack of
+// both a sound server and a device.
+TEST(BeepFallback, NamesWhatIsMissing) {
+  struct Case {
+    beep_testing::SoundPieces pieces;
+    std::string missing;
+  };
+  const std::string nothing = "no sound server is running and there is no sound device";
+  const std::string theme = "the sound theme's \"bell\" is not installed";
+  const Case cases[] = {
+      {{true, false, false}, nothing},
+      {{true, true, false}, ""},
+      {{true, false, true}, ""},
+      {{true, true, true}, ""},
+      {{false, true, true}, theme},
+      {{false, false, false}, theme},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(beep_testing::WhatIsMissing(c.pieces), c.missing)
+        << c.pieces.bellFile << c.pieces.server << c.pieces.device;
+  }
+}
+
+// The pieces as the environment shows them: the theme's file in the data
+// folders, a server's socket in the runtime folder.
+TEST(BeepFallback, LooksForTheThemeFileAndTheServer) {
+  QTemporaryDir data, runtime;
+  ASSERT_TRUE(data.isValid() && runtime.isValid());
+  const QByteArray saved[] = {qgetenv("XDG_DATA_DIRS"), qgetenv("XDG_DATA_HOME"), qgetenv("XDG_RUNTIME_DIR"),
+                              qgetenv("PULSE_SERVER")};
+  qputenv("XDG_DATA_DIRS", QFile::encodeName(data.path()));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path() + "/none"));
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  qunsetenv("PULSE_SERVER");
+  EXPECT_FALSE(beep_testing::LookForSoundPieces().bellFile);
+  EXPECT_FALSE(beep_testing::LookForSoundPieces().server);
+
+  ASSERT_TRUE(QDir(data.path()).mkpath("sounds/freedesktop/stereo"));
+  QFile bell(data.path() + "/sounds/freedesktop/stereo/bell.oga");
+  ASSERT_TRUE(bell.open(QIODevice::WriteOnly));
+  bell.close();
+  ASSERT_TRUE(QDir(runtime.path()).mkpath("pulse"));
+  QFile socket(runtime.path() + "/pulse/native");
+  ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+  socket.close();
+  EXPECT_TRUE(beep_testing::LookForSoundPieces().bellFile);
+  EXPECT_TRUE(beep_testing::LookForSoundPieces().server);
+
+  const char* names[] = {"XDG_DATA_DIRS", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER"};
+  for (int i = 0; i < 4; ++i) {
+    if (saved[i].isNull()) {
+      qunsetenv(names[i]);
+    } else {
+      qputenv(names[i], saved[i]);
+    }
+  }
+}
+
 TEST_F(BeepTest, DefaultOutputEitherPlaysOrFallsBack) {
   // Whatever this machine has (here usually no sound device at all), the
   // beep comes back and says which way it went.
@@ -118,6 +178,8 @@ TEST_F(BeepTest, KeepsTheTerminalQuietWithoutASoundDevice) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kChildSwitch, "1");
   env.insert("ALSA_CONFIG_PATH", conf.fileName());
+  env.insert("XDG_RUNTIME_DIR", dir.path());
+  env.remove("PULSE_SERVER");
   child.setProcessEnvironment(env);
   child.start(QStringLiteral("/proc/self/exe"), {});
   ASSERT_TRUE(child.waitForFinished(30000));
@@ -130,6 +192,13 @@ TEST_F(BeepTest, KeepsTheTerminalQuietWithoutASoundDevice) {
   const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   EXPECT_LE(lines.size(), 1) << err.toStdString();
   for (const QString& line : lines) EXPECT_TRUE(line.startsWith(QLatin1String("dremo: "))) << line.toStdString();
+  // With no server's socket in its runtime folder and the theme installed,
+  // the line names what is missing when the machine has no sound device.
+  if (!beep_testing::LookForSoundPieces().device && beep_testing::LookForSoundPieces().bellFile) {
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("(no sound server is running and there is no sound device; libcanberra: "))
+        << lines[0].toStdString();
+  }
 }
 
 // The child of KeepsTheTerminalQuietWithoutASoundDevice: three beeps through

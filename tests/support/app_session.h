@@ -65,8 +65,7 @@ inline void Settle() {
 inline void Shutdown() {
   App()->CloseAllDocuments(TRUE);
   Settle();
-  delete App()->m_pDocManager;
-  App()->m_pDocManager = nullptr;
+  App()->m_pDocManager.reset();
   adding = 0;
   pview = nullptr;
   timerset = 0;

@@ -210,7 +210,7 @@ class AccessibleTableTest : public QObject {
          },
          {d}},
         {"an entry at the front", addD, {d, a, b, c}},
-        {"the list's removal of the first entry", [] { View()->RemoveTask(nullptr, View()->beg); }, {b, c}},
+        {"the list's removal of the first entry", [] { View()->RemoveTask(nullptr, View()->beg, 0); }, {b, c}},
         {"the list's discard, then as many entries",
          [addD] {
            View()->DiscardTasks();

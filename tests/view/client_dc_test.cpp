@@ -198,7 +198,7 @@ class ClientDcTest : public QObject {
       // Long minutes reach past the right edge, which the erase rectangle
       // of an odd width leaves out: the view keeps more and more of them.
       for (int i = 0; i < 130; ++i) {
-        View()->RemoveTask(nullptr, View()->beg);
+        View()->RemoveTask(nullptr, View()->beg, 0);
         Add(std::to_string(i), "2", "99", (std::to_string(i) + std::string(24, 'W')).c_str());
         {
           CClientDC dc(View());

@@ -576,7 +576,7 @@ class ViewTest : public QObject {
     Add("only", "1", "1", "1");
     View()->Invalidate(TRUE);
     Grab(ViewWidget());
-    View()->RemoveTask(nullptr, View()->beg);
+    View()->RemoveTask(nullptr, View()->beg, 0);
     const dremo::TableGeometry g = View()->GetTableGeometry();
     {
       CClientDC dc(View());
