@@ -205,7 +205,7 @@ def main(argv):
         wait_ready(float(args[0]) if args else 20)
         return 0
     shell = Shell()
-    seconds = float(args[1]) if len(args) > 1 else 0
+    seconds = float(args[1]) if len(args) > 1 and command in ("find", "gone", "focus", "focused") else 0
     if command == "find":
         found = poll(seconds, lambda: (shell.matching(args[0]) or [None])[0])
         if found is None:

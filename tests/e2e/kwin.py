@@ -163,7 +163,7 @@ def main(argv):
         raise SystemExit(__doc__)
     command, args = argv[1], argv[2:]
     kwin = KWin()
-    seconds = float(args[1]) if len(args) > 1 else 0
+    seconds = float(args[1]) if len(args) > 1 and command in ("find", "gone", "focus", "focused") else 0
     if command == "find":
         found = poll(seconds, lambda: (kwin.matching(args[0]) or [None])[0])
         if found is None:
