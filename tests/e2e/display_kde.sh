@@ -1,22 +1,24 @@
 # The KDE side of the end-to-end helpers: a private headless KWin on Wayland
 # (kwin_wayland --virtual) with Xwayland, its own session bus, runtime folder
 # and home with the program's desktop entry. Windows, focus and screenshots
-# go through KWin's D-Bus scripting and ScreenShot2 (kwin.py). KWin gives
-# tests no reliable way to type into a Wayland client (its fake-input
-# protocol stalls after a few keys), so the program runs as an X11 client on
-# KWin's Xwayland, as Qt programs do under Plasma with QT_QPA_PLATFORM=xcb,
-# and keys and clicks go through Xwayland's XTEST; KWin still places, frames
-# and activates its windows. E2E_KDE_QT_PLATFORM=wayland runs it as a
-# Wayland client instead, for what needs no input.
+# go through KWin's D-Bus scripting and ScreenShot2, keys and clicks through
+# its fake-input protocol (kwin.py, with the client KWIN_FAKE_INPUT names;
+# KWin started with its permission checks off offers both to the test). The
+# program runs as a Wayland client, as Qt programs do under Plasma;
+# E2E_KDE_QT_PLATFORM=xcb runs it on KWin's Xwayland instead.
 # /usr/bin/kwin_wayland carries a file capability (cap_sys_resource) that a
 # container refuses to exec: the test runs a plain copy of it.
 # Sourced by lib.sh when E2E_PLATFORM is kde.
 
-E2E_PLATFORM_TOOLS="kwin_wayland Xwayland dbus-daemon xdotool xwininfo convert"
+E2E_PLATFORM_TOOLS="kwin_wayland Xwayland dbus-daemon xwininfo convert"
 E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 KWIN_PY="$E2E_LIB_DIR/kwin.py"
 if ! /usr/bin/python3 -c 'import gi' 2>/dev/null; then
   echo "SKIP: python3-gi is not installed" >&2
+  exit 77
+fi
+if [ ! -x "${KWIN_FAKE_INPUT:-}" ]; then
+  echo "SKIP: no input client for KWin (KWIN_FAKE_INPUT; built where plasma-wayland-protocols is installed)" >&2
   exit 77
 fi
 . "$E2E_LIB_DIR/desktop_session.sh"
@@ -40,7 +42,8 @@ start_display() {
     "$envfile" "$envfile" "$envfile" >"$E2E_TMP/kwin/session.sh"
   chmod +x "$E2E_TMP/kwin/session.sh"
   export KWIN_LOG="$E2E_TMP/kwin.log"
-  PATH=$DESKTOP_PATH XDG_CURRENT_DESKTOP=KDE KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+  PATH=$DESKTOP_PATH XDG_CURRENT_DESKTOP=KDE \
+    KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
     "$E2E_TMP/kwin/kwin_wayland" --virtual --width 1280 --height 1024 --socket wayland-e2e --xwayland \
     --no-lockscreen --no-global-shortcuts --no-kactivities \
     --exit-with-session "$E2E_TMP/kwin/session.sh" >"$KWIN_LOG" 2>&1 &
@@ -60,7 +63,7 @@ start_display() {
 }
 
 platform_app_env() {
-  export QT_QPA_PLATFORM=${E2E_KDE_QT_PLATFORM:-xcb}
+  export QT_QPA_PLATFORM=${E2E_KDE_QT_PLATFORM:-wayland}
   export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
 }
 
@@ -88,12 +91,11 @@ a = json.load(sys.stdin)["client_area"]
 print(a["x"], a["y"], a["width"], a["height"])') && [ -n "${HEIGHT:-}" ] || fail "no window $1"
 }
 
-# Keys and clicks reach the program on Xwayland through XTEST.
-key() { xdotool key --clearmodifiers "$@"; }
+key() { kwin key "$@" || fail "cannot send the keys $*"; }
 
-type_text() { xdotool type --delay 20 "$1"; }
+type_text() { kwin type "$1" 20 || fail "cannot type '$1'"; }
 
-click() { xdotool mousemove --sync "$1" "$2" click 1; }
+click() { kwin click "$1" "$2" || fail "cannot click at $1,$2"; }
 
 grab_window() {
   client_origin "$1"

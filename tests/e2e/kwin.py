@@ -12,6 +12,11 @@ Usage: kwin.py find PATTERN [SECONDS]   the id of a shown window whose title
        kwin.py info ID                  the window's facts as JSON
        kwin.py list                     every window's facts as JSON
        kwin.py screenshot FILE.png      the whole screen
+       kwin.py key COMBO...             e.g. key ctrl+n Return
+       kwin.py type TEXT [DELAY_MS]
+       kwin.py click X Y                the left button, screen pixels
+Keys and clicks go through KWin's fake-input protocol, sent by the program
+KWIN_FAKE_INPUT names (kwin_fake_input.c), as the keys of a US keyboard.
 
 A window's facts, as gnome_shell.py gives them: id, title, app_id (the
 desktop file name KWin matched, else the X11 class), client ("wayland" or
@@ -136,6 +141,62 @@ class KWin:
                         "-alpha", "off", path], input=rows, check=True)
 
 
+# Linux input codes of a US keyboard: the plain character, and the one with Shift.
+KEY_ROWS = [
+    ("1234567890-=", "!@#$%^&*()_+", 2), ("qwertyuiop[]", "QWERTYUIOP{}", 16),
+    ("asdfghjkl;'`", 'ASDFGHJKL:"~', 30), ("\\zxcvbnm,./", "|ZXCVBNM<>?", 43),
+]
+CHAR_KEYS = {}
+for plain, shifted, first in KEY_ROWS:
+    for i, (p, q) in enumerate(zip(plain, shifted)):
+        CHAR_KEYS[p] = (first + i, False)
+        CHAR_KEYS[q] = (first + i, True)
+CHAR_KEYS[" "] = (57, False)
+NAMED_KEYS = {
+    "Return": 28, "KP_Enter": 96, "Escape": 1, "Tab": 15, "BackSpace": 14, "Delete": 111,
+    "Home": 102, "End": 107, "Left": 105, "Right": 106, "Up": 103, "Down": 108, "space": 57,
+    "Caps_Lock": 58, "Num_Lock": 69, "Scroll_Lock": 70,
+}
+NAMED_KEYS.update({"F%d" % n: 58 + n for n in range(1, 11)})
+NAMED_KEYS.update({"F11": 87, "F12": 88})
+MODIFIER_KEYS = {"ctrl": 29, "control": 29, "alt": 56, "shift": 42, "super": 125}
+BTN_LEFT = 272
+
+
+def key_code(name):
+    """A key's code and whether Shift makes it."""
+    if name in NAMED_KEYS:
+        return NAMED_KEYS[name], False
+    if name in CHAR_KEYS:
+        return CHAR_KEYS[name]
+    raise SystemExit("kwin: unknown key %r" % name)
+
+
+def tap(code, modifiers, gap_ms=12):
+    lines = ["key %d 1" % m for m in modifiers]
+    lines += ["key %d 1" % code, "wait %d" % gap_ms, "key %d 0" % code]
+    return lines + ["key %d 0" % m for m in reversed(modifiers)]
+
+
+def combo_lines(combo):
+    parts = combo.split("+")
+    if parts[-1] == "" and len(parts) > 1:  # "ctrl++" means ctrl and "+"
+        parts = parts[:-2] + ["+"]
+    try:
+        mods = [MODIFIER_KEYS[p.lower()] for p in parts[:-1]]
+    except KeyError as e:
+        raise SystemExit("kwin: unknown modifier %s in %r" % (e, combo))
+    code, shifted = key_code(parts[-1])
+    return tap(code, mods + ([MODIFIER_KEYS["shift"]] if shifted else []))
+
+
+def send_input(lines):
+    helper = os.environ.get("KWIN_FAKE_INPUT", "")
+    if not helper:
+        raise SystemExit("kwin: KWIN_FAKE_INPUT names no input program")
+    subprocess.run([helper], input=("\n".join(lines) + "\n").encode(), check=True, timeout=30)
+
+
 def x11_client_area(window):
     """An X11 window's own area on the screen (KWin's geometries of an X11
     window take in its frame): xwininfo's, on the Xwayland of DISPLAY."""
@@ -162,7 +223,7 @@ def main(argv):
     if len(argv) < 2:
         raise SystemExit(__doc__)
     command, args = argv[1], argv[2:]
-    kwin = KWin()
+    kwin = KWin() if command not in ("key", "type", "click") else None
     seconds = float(args[1]) if len(args) > 1 and command in ("find", "gone", "focus", "focused") else 0
     if command == "find":
         found = poll(seconds, lambda: (kwin.matching(args[0]) or [None])[0])
@@ -183,6 +244,21 @@ def main(argv):
         print(json.dumps(kwin.windows(), indent=1))
     elif command == "screenshot" and len(args) == 1:
         kwin.screenshot(args[0])
+    elif command == "key":
+        lines = []
+        for i, combo in enumerate(args):
+            lines += (["wait 50"] if i else []) + combo_lines(combo)
+        send_input(lines)
+    elif command == "type" and len(args) in (1, 2):
+        delay = args[1] if len(args) == 2 else "20"
+        lines = []
+        for c in args[0]:
+            code, shifted = key_code(c)
+            lines += tap(code, [MODIFIER_KEYS["shift"]] if shifted else []) + ["wait " + delay]
+        send_input(lines)
+    elif command == "click" and len(args) == 2:
+        send_input(["move %d %d" % (int(args[0]), int(args[1])), "wait 50",
+                    "button %d 1" % BTN_LEFT, "wait 30", "button %d 0" % BTN_LEFT])
     else:
         raise SystemExit(__doc__)
     return 0
