@@ -10,6 +10,26 @@ cannot_start() {
   exit 77
 }
 
+# Runs a compositor (command and arguments) until it ends or this shell is
+# told to end it: then it ends the compositor itself (the compositor ends its
+# Xwayland; ended first, the Xwayland takes the compositor down with it, which
+# leaves the X lock files and sockets in /tmp), waits for it, and removes
+# the lock files and sockets still named for it. Run in the background and
+# tracked: run_compositor CMD... &
+run_compositor() {
+  "$@" &
+  local pid=$! lock n
+  trap 'kill -TERM "$pid" 2>/dev/null' TERM
+  wait "$pid"
+  wait "$pid"
+  for lock in /tmp/.X*-lock; do
+    [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$pid" ] || continue
+    n=${lock#/tmp/.X}
+    n=${n%-lock}
+    rm -f "$lock" "/tmp/.X11-unix/X$n"
+  done
+}
+
 # A bus of the test's own; prints its address, the daemon tracked.
 # start_bus NAME
 start_bus() {

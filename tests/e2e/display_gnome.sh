@@ -39,7 +39,7 @@ start_display() {
   [ "$E2E_GNOME_X11" = yes ] && x11=""
   WAYLAND_DISPLAY_NAME=wayland-e2e
   PATH=$DESKTOP_PATH XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
-    gnome-shell --headless --wayland $x11 --virtual-monitor 1280x1024 \
+    run_compositor gnome-shell --headless --wayland $x11 --virtual-monitor 1280x1024 \
     --wayland-display="$WAYLAND_DISPLAY_NAME" --unsafe-mode >"$E2E_TMP/gnome-shell.log" 2>&1 &
   GNOME_SHELL_PID=$!
   track "$GNOME_SHELL_PID"

@@ -44,7 +44,7 @@ start_display() {
   export KWIN_LOG="$E2E_TMP/kwin.log"
   PATH=$DESKTOP_PATH XDG_CURRENT_DESKTOP=KDE \
     KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
-    "$E2E_TMP/kwin/kwin_wayland" --virtual --width 1280 --height 1024 --socket wayland-e2e --xwayland \
+    run_compositor "$E2E_TMP/kwin/kwin_wayland" --virtual --width 1280 --height 1024 --socket wayland-e2e --xwayland \
     --no-lockscreen --no-global-shortcuts --no-kactivities \
     --exit-with-session "$E2E_TMP/kwin/session.sh" >"$KWIN_LOG" 2>&1 &
   local pid=$!
