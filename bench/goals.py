@@ -6,7 +6,7 @@ or "missed" ("n/a" when it was not measured).
 
 RESULTS_DIR holds what bench/run.sh wrote there: bench_core.json,
 bench_view.json (offscreen), bench_view-xcb.json (under Xvfb),
-bench_launch.json as Google Benchmark JSON, and process.txt (key=value lines of bench/process/measure.sh).
+bench_spawn.json as Google Benchmark JSON, and process.txt (key=value lines of bench/process/measure.sh).
 """
 import json
 import os
@@ -89,7 +89,7 @@ def main():
     core = load_benchmarks(os.path.join(d, "bench_core.json"))
     view = load_benchmarks(os.path.join(d, "bench_view.json"))
     xcb = load_benchmarks(os.path.join(d, "bench_view-xcb.json"))
-    launch = load_benchmarks(os.path.join(d, "bench_launch.json"))
+    spawn = load_benchmarks(os.path.join(d, "bench_spawn.json"))
     proc = load_pairs(os.path.join(d, "process.txt"))
 
     for label, times in (("bench_core", core), ("bench_view", view)):
@@ -115,14 +115,12 @@ def main():
         if repaints is not None:
             row(f"  repaints per redraw on xcb, {n} entries", f"{repaints:.2f}", "1", abs(repaints - 1) < 1e-9)
 
-    # The window does not answer while it launches: 1 000 due commands in a row.
-    launches = find(launch, "BM_Launches", 1000)
-    if launches is None:
-        row("1 000 launches, the window's time", "not measured", "<= 1 s", None)
-    else:
-        seconds = launches[0] / 1e6
-        row("1 000 launches, the window's time", f"{seconds:.3f} s ({launches[0] / 1000:.0f} µs each)", "<= 1 s",
-            seconds <= 1)
+    # A launch against a plain posix_spawn of the same program, timed in turns.
+    for name, label in (("BM_LaunchInTurnAgainstPlainSpawn", "handed over in turn, as a check does"),
+                        ("BM_WinExecAgainstPlainSpawn", "on the caller's thread")):
+        turns = find(spawn, name, 1000)
+        counters = turns[1] if turns else {}
+        ratio_row(f"a launch vs a plain posix_spawn, {label}", counters.get("launch_us"), counters.get("plain_us"), 1.25)
 
     ratio_row("first paint vs the floor", number(proc.get("first_paint_ms")),
               number(proc.get("floor_first_paint_ms")), 1.05, "ms")

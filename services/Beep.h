@@ -2,10 +2,6 @@
 // The desktop's beep, for the reminders that sound.
 #include <string>
 
-// The sound type a caller passes, as a message box's type would name it
-// (MB_OK is 0 too): every type plays the same sound here.
-constexpr unsigned kBeepDefault = 0x0;
-
 // Plays the desktop's default event sound, the sound theme's "bell", through
 // libcanberra. Where that cannot be played (no sound server or device, no
 // sound theme), rings the display's bell instead on X11, or writes the
@@ -15,6 +11,8 @@ constexpr unsigned kBeepDefault = 0x0;
 // was started, false otherwise. The sound system's own complaints stay off
 // standard error; the first fall-back says in one line why there is no sound
 // and what happens instead.
+// type: the sound a caller asks for, as a message box's type names it
+// (MB_OK ...); every type plays the same sound here.
 bool MessageBeep(unsigned type);
 
 namespace beep_testing {

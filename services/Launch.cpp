@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "services/LaunchThread.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,12 +12,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -86,11 +84,13 @@ int ProbeProgram(const std::string& path) {
 }
 
 // Finds the program that a command line's first word names: a word with a '/'
-// is a path, any other is looked up in the directories of PATH in order, as
-// execvp would (an empty entry is skipped rather than taken for the current
-// directory). Only the first executable file counts; a directory or a file
-// without execute permission found on the way makes the answer EACCES when
-// nothing better comes. Returns 0 or that errno.
+// is a path, used as given; any other is looked up in the directories of PATH
+// in order, as execvp would, except that only absolute entries count: an
+// empty entry, ".", or any other relative one would search the folder dremo
+// happened to be started from, so a reminder's "notify" could run whatever
+// file of that name lies there. Only the first executable file counts; a
+// directory or a file without execute permission found on the way makes the
+// answer EACCES when nothing better comes. Returns 0 or that errno.
 int FindProgram(const QString& name, std::string& path) {
   const std::string encoded = QFile::encodeName(name).toStdString();
   if (encoded.find('/') != std::string::npos) {
@@ -101,7 +101,7 @@ int FindProgram(const QString& name, std::string& path) {
   if (search.isNull()) search = "/usr/local/bin:/usr/bin:/bin";
   int result = ENOENT;
   for (const QByteArray& dir : search.split(':')) {
-    if (dir.isEmpty()) continue;
+    if (!dir.startsWith('/')) continue;
     std::string candidate = dir.toStdString();
     if (candidate.back() != '/') candidate += '/';
     candidate += encoded;
@@ -143,36 +143,12 @@ void ReportNotStarted(const QString& line, const char* reason) {
   std::fflush(stderr);
 }
 
-// What the go-between needs, prepared before it is made: it shares our
-// memory and only reads this, and writes back the spawn's result.
-struct SpawnPlan {
-  const char* path = nullptr;
-  char* const* argv = nullptr;
-  const posix_spawn_file_actions_t* actions = nullptr;
-  const posix_spawnattr_t* attributes = nullptr;
-  int result = 0;  // posix_spawn's: 0, or the errno of the failed exec
-};
-
-// The go-between, in a child that shares our memory and whose parent (the
-// window's thread) sleeps until it ends: it starts a session of its own,
-// spawns the program in it and leaves. The program is then nobody's child but
-// init's (or a subreaper's): no zombie of ours, no reaping for us to do, and,
-// not being the session's leader, it can never take a terminal as its own.
-// glibc's posix_spawn shares the memory the same way and returns only once the
-// program has been executed, with the exec's errno when that failed. It runs
-// on a stack the address sanitizer does not know, so it is left uninstrumented.
-__attribute__((no_sanitize("address"))) int GoBetween(void* data) {
-  auto* plan = static_cast<SpawnPlan*>(data);
-  ::setsid();
-  pid_t program = 0;
-  plan->result = ::posix_spawn(&program, plan->path, plan->actions, plan->attributes, plan->argv, environ);
-  ::_exit(0);
-}
-
-// Sets up what the program receives: standard input from /dev/null, standard
-// output and error ours (or /dev/null when one of ours is closed, so that the
-// program's first file does not take its place), no other descriptor, no
-// signal blocked, every signal's action the default.
+// Sets up what the program receives: a session of its own (so that a
+// terminal's hang-up or a signal to our group does not reach it), standard
+// input from /dev/null, standard output and error ours (or /dev/null when one
+// of ours is closed, so that the program's first file does not take its
+// place), no other descriptor, no signal blocked, every signal's action the
+// default.
 bool PlanSpawn(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attributes) {
   bool ok = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0;
   for (int fd : {1, 2}) {
@@ -185,34 +161,16 @@ bool PlanSpawn(posix_spawn_file_actions_t& actions, posix_spawnattr_t& attribute
   sigfillset(&all);
   ok = ok && ::posix_spawnattr_setsigmask(&attributes, &none) == 0;
   ok = ok && ::posix_spawnattr_setsigdefault(&attributes, &all) == 0;
-  ok = ok && ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+  ok = ok && ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
+                                                         POSIX_SPAWN_SETSIGDEF) == 0;
   return ok;
 }
 
-// Makes the go-between without copying this process (which is what made a
-// launch cost milliseconds): it runs on a stack of its own in our memory while
-// this thread waits, as vfork would. Signals stay blocked meanwhile, so that
-// none of our handlers runs in it on our memory. Returns 0 or an errno.
-int RunGoBetween(SpawnPlan& plan) {
-  constexpr size_t kStack = 256 * 1024;
-  void* stack = ::mmap(nullptr, kStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-  if (stack == MAP_FAILED) return errno;
-  sigset_t all, old;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &old);
-  const pid_t between =
-      ::clone(&GoBetween, static_cast<char*>(stack) + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
-  const int cloneErrno = errno;
-  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  ::munmap(stack, kStack);
-  if (between < 0) return cloneErrno;
-  // It has ended already (CLONE_VFORK): this only takes its exit status.
-  while (::waitpid(between, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  return plan.result;
-}
-
-// 0 when the program was executed, else the errno that stopped it.
+// 0 when the program was executed, else the errno that stopped it. glibc's
+// posix_spawn does not copy this process (the child shares our memory until
+// it executes, whatever our size) and returns only once the program has been
+// executed, with the exec's errno when that failed. The program is our child;
+// the launcher's thread reaps it when it ends.
 int Spawn(const std::string& path, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
@@ -228,12 +186,10 @@ int Spawn(const std::string& path, const std::vector<std::string>& args) {
   }
   int result = ENOMEM;
   if (PlanSpawn(actions, attributes)) {
-    SpawnPlan plan;
-    plan.path = path.c_str();
-    plan.argv = argv.data();
-    plan.actions = &actions;
-    plan.attributes = &attributes;
-    result = RunGoBetween(plan);
+    pid_t program = 0;
+    result = ::posix_spawn(&program, path.c_str(), &actions, &attributes, argv.data(), environ);
+    // A failed exec leaves a child that has exited already: it is reaped too.
+    if (program > 0) LaunchThread::Instance().Watch(program);
   }
   ::posix_spawnattr_destroy(&attributes);
   ::posix_spawn_file_actions_destroy(&actions);
@@ -266,4 +222,9 @@ unsigned WinExec(const QString& commandLine, int showCmd) {
   if (failed == 0) return winexec::kStarted;
   ReportNotStarted(line, std::strerror(failed));
   return CodeForErrno(failed);
+}
+
+void WinExecInTurn(const QString& commandLine, int showCmd) {
+  (void)showCmd;  // as WinExec's
+  LaunchThread::Instance().Queue(commandLine);
 }

@@ -24,16 +24,24 @@ inline constexpr unsigned kStarted = 33;
 // of the words.
 QStringList SplitCommandLine(const QString& commandLine);
 
-// Runs the command line as typed: the first word names the program (looked up
-// on PATH unless it contains a '/'), the others are its arguments. No shell
-// ever reads the line. The text ends at its first NUL character, as a C string
-// would. The program is started detached, in a session of its own, with its
+// Runs the command line as typed: the first word names the program (a word
+// with a '/' is used as given; any other is looked up in PATH's absolute
+// entries only, never in the current folder), the others are its arguments.
+// No shell ever reads the line. The text ends at its first NUL character, as
+// a C string would. The program is started in a session of its own, with its
 // standard input on /dev/null, its output where ours goes, and no other file
-// descriptor of this process, and it is never a child of ours; this call
-// returns once the program has been executed (a fraction of a millisecond,
-// whatever the size of this process) and does not wait for it. showCmd is
-// SW_SHOWNORMAL (1): the desktop's window manager shows the program's window
-// the normal way. Returns winexec::kStarted, or one of the codes above when
-// nothing was run; then one line on standard error names the command line and
-// says why.
+// descriptor of this process; this call returns once the program has been
+// executed (a fraction of a millisecond, whatever the size of this process)
+// and does not wait for it. The launcher's thread reaps it when it ends, so
+// it never stays behind as a zombie. showCmd is SW_SHOWNORMAL (1): the
+// desktop's window manager shows the program's window the normal way.
+// Returns winexec::kStarted, or one of the codes above when nothing was run;
+// then one line on standard error names the command line and says why.
 unsigned WinExec(const QString& commandLine, int showCmd);
+
+// WinExec on the launcher's thread, after every command line handed over
+// before this one: the programs start in the order of the calls, and the
+// caller is never held by a launch (the window goes on drawing meanwhile).
+// Returns at once; a command line that cannot start leaves its one line on
+// standard error when its turn comes.
+void WinExecInTurn(const QString& commandLine, int showCmd);

@@ -20,5 +20,5 @@ void DesktopReminders::Beep() {
 }
 
 void DesktopReminders::RunCommandLine(const std::string& commandLine) {
-  WinExec(QString::fromStdString(commandLine), SW_SHOWNORMAL);
+  WinExecInTurn(QString::fromStdString(commandLine), SW_SHOWNORMAL);
 }

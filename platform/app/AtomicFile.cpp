@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/ErrnoText.h"
 #include "app/FileName.h"
+#include "app/FileOwner.h"
 
 namespace {
 
@@ -20,7 +22,6 @@ const char kRandomAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv
 
 AtomicFileCalls SystemCalls() { return {::write, ::fdatasync, ::close, ::rename, ::fsync}; }
 
-QString ErrnoText(int err) { return qt_error_string(err); }
 QString Shown(const QByteArray& path) { return AfxDecodeFileName(path); }
 
 QByteArray FolderOf(const QByteArray& path) {
@@ -31,21 +32,6 @@ QByteArray FolderOf(const QByteArray& path) {
 
 QByteArray BaseNameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
-// The file that path names once links are followed; path itself when it
-// names no link, or a loop of them.
-QByteArray FollowLinks(QByteArray path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char target[4096];
-    const ssize_t n = ::readlink(path.constData(), target, sizeof target);
-    if (n <= 0 || size_t(n) >= sizeof target) return path;
-    const QByteArray next(target, int(n));
-    path = next.startsWith('/') ? next : FolderOf(path) + '/' + next;
-  }
-  return path;
-}
-
 bool IsOurTemporaryName(const QByteArray& name, const QByteArray& base) {
   const QByteArray prefix = base + kTemporaryMark;
   if (name.size() != prefix.size() + kRandomLength || !name.startsWith(prefix)) return false;
@@ -55,8 +41,17 @@ bool IsOurTemporaryName(const QByteArray& name, const QByteArray& base) {
   return true;
 }
 
-// Creates a new temporary file beside target, with target's permissions
-// when it exists (as the user's umask gives them otherwise).
+// The new file fd takes the owner, group and permissions of the file it
+// replaces (the owner and group first: a change of owner clears set-id bits).
+bool TakeOwnerAndMode(int fd, const struct stat& old) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  if ((st.st_uid != old.st_uid || st.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Creates a new temporary file beside target, with target's owner, group and
+// permissions when it exists (as the user's umask gives them otherwise).
 int CreateTemporary(const QByteArray& target, QByteArray& name) {
   struct stat st {};
   const bool exists = ::stat(target.constData(), &st) == 0;
@@ -67,7 +62,7 @@ int CreateTemporary(const QByteArray& target, QByteArray& name) {
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
                           exists ? 0600 : 0666);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd >= 0 && exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+    if (fd >= 0 && exists && !TakeOwnerAndMode(fd, st)) {
       const int err = errno;
       ::close(fd);
       ::unlink(name.constData());
@@ -78,6 +73,26 @@ int CreateTemporary(const QByteArray& target, QByteArray& name) {
   }
   errno = EEXIST;
   return -1;
+}
+
+// The file that a replace of path writes: path with the links on the way
+// followed, when they, the file and its folder all belong to trusted owners
+// (see FileOwner.h). FALSE (with reason) otherwise.
+bool TargetOf(const QByteArray& path, QByteArray& target, QString& reason) {
+  if (!AfxResolveTrustedPath(path, target, reason)) return false;
+  struct stat st {};
+  if (::lstat(target.constData(), &st) == 0 && !AfxIsTrustedOwner(st.st_uid)) {
+    reason = target == path ? QObject::tr("it belongs to another user (%1)").arg(AfxUserName(st.st_uid))
+                            : QObject::tr("it leads to %1, a file of another user (%2)")
+                                  .arg(Shown(target), AfxUserName(st.st_uid));
+    return false;
+  }
+  const QByteArray folder = FolderOf(target);
+  if (::stat(folder.constData(), &st) == 0 && !AfxIsTrustedOwner(st.st_uid)) {
+    reason = QObject::tr("it leads to the folder %1 of another user (%2)").arg(Shown(folder), AfxUserName(st.st_uid));
+    return false;
+  }
+  return true;
 }
 
 bool WriteAll(const AtomicFileCalls& calls, int fd, const QByteArray& data) {
@@ -108,12 +123,12 @@ bool FillTemporary(const AtomicFileCalls& calls, int fd, const QByteArray& name,
   if (failed != nullptr) {
     const int err = errno;
     ::close(fd);
-    reason = QObject::tr(failed).arg(Shown(name), ErrnoText(err));
+    reason = QObject::tr(failed).arg(Shown(name), AfxErrnoText(err));
     return false;
   }
   if (calls.close(fd) != 0) {
     const int err = errno;
-    reason = QObject::tr("its temporary file %1 cannot be closed: %2").arg(Shown(name), ErrnoText(err));
+    reason = QObject::tr("its temporary file %1 cannot be closed: %2").arg(Shown(name), AfxErrnoText(err));
     return false;
   }
   return true;
@@ -130,17 +145,18 @@ void AfxResetAtomicFileCalls() { AfxAtomicFileCalls() = SystemCalls(); }
 
 bool AfxReplaceFile(const QString& path, const QByteArray& data, QString& reason) {
   const AtomicFileCalls& calls = AfxAtomicFileCalls();
-  const QByteArray target = FollowLinks(AfxEncodeFileName(path));
+  QByteArray target;
+  if (!TargetOf(AfxEncodeFileName(path), target, reason)) return false;
   if (::access(target.constData(), F_OK) == 0 && ::access(target.constData(), W_OK) != 0) {
     const int err = errno;
-    reason = QObject::tr("it cannot be written: %1").arg(ErrnoText(err));
+    reason = QObject::tr("it cannot be written: %1").arg(AfxErrnoText(err));
     return false;
   }
   QByteArray temporary;
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) {
     const int err = errno;
-    reason = QObject::tr("its temporary file %1 cannot be made: %2").arg(Shown(temporary), ErrnoText(err));
+    reason = QObject::tr("its temporary file %1 cannot be made: %2").arg(Shown(temporary), AfxErrnoText(err));
     return false;
   }
   if (!FillTemporary(calls, fd, temporary, data, reason)) {
@@ -150,7 +166,7 @@ bool AfxReplaceFile(const QString& path, const QByteArray& data, QString& reason
   if (calls.rename(temporary.constData(), target.constData()) != 0) {
     const int err = errno;
     ::unlink(temporary.constData());
-    reason = QObject::tr("it cannot be replaced by %1: %2").arg(Shown(temporary), ErrnoText(err));
+    reason = QObject::tr("it cannot be replaced by %1: %2").arg(Shown(temporary), AfxErrnoText(err));
     return false;
   }
   // The rename is on the disk only once the folder is.
@@ -160,14 +176,16 @@ bool AfxReplaceFile(const QString& path, const QByteArray& data, QString& reason
   const int err = errno;  // before close() can change it
   if (folderFd >= 0) ::close(folderFd);
   if (!synced) {
-    reason = QObject::tr("it was replaced, but its folder %1 cannot be synced: %2").arg(Shown(folder), ErrnoText(err));
+    reason = QObject::tr("it was replaced, but its folder %1 cannot be synced: %2").arg(Shown(folder), AfxErrnoText(err));
     return false;
   }
   return true;
 }
 
 void AfxRemoveLeftoverTemporaries(const QString& path) {
-  const QByteArray target = FollowLinks(AfxEncodeFileName(path));
+  QByteArray target;
+  QString reason;
+  if (!TargetOf(AfxEncodeFileName(path), target, reason)) return;
   const QByteArray base = BaseNameOf(target);
   DIR* folder = ::opendir(FolderOf(target).constData());
   if (folder == nullptr) return;

@@ -6,7 +6,9 @@
 // closed, each step checked, then renamed over the file; the folder is
 // synced after the rename. A step that fails leaves the file as it was and
 // removes the temporary file. A link is followed, as QSaveFile follows it:
-// the file it names is replaced, the link stays.
+// the file it names is replaced, the link stays; but only a link, a file and
+// a folder of the user's own or root's (see FileOwner.h). The new file keeps
+// the old one's owner, group and permissions.
 #include <QByteArray>
 #include <QString>
 

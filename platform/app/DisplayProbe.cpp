@@ -1,26 +1,91 @@
 #include "app/DisplayProbe.h"
 
 #include <QByteArray>
-#include <QStringList>
+#include <QGuiApplication>
+#include <qpa/qplatformnativeinterface.h>
 
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <future>
-#include <memory>
-#include <system_error>
-#include <thread>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <wayland-client-core.h>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include "app/PlatformOrder.h"
+#include "app/ServerText.h"
+#include "app/SocketDeadline.h"
 #include "app/StartupMessages.h"
 
 namespace {
 
-enum class Answer { Given, Refused };
+enum class Outcome {
+  Answers,
+  Fails,     // no server there, the connection closed, nothing to ask
+  Silent,    // no answer within the limit
+  Refused,   // the server or the runtime folder refused
+  Unasked,   // Qt's to try
+};
 
-Answer AskX(const QByteArray& display) {
-  xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+struct Asked {
+  Outcome outcome;
+  QString problem;
+};
+
+// libxcb writes the reason an X server gives for refusing a connection
+// straight to standard error. While a capture lives, standard error is a
+// memory file of its own; Take() gives standard error back and returns what
+// was written to it.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() {
+    std::fflush(stderr);
+    m_file = ::memfd_create("dremo-display-refusal", MFD_CLOEXEC);
+    m_saved = m_file >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+    if (m_saved >= 0 && ::dup2(m_file, STDERR_FILENO) < 0) Restore();
+  }
+  ~StandardErrorCapture() {
+    Restore();
+    if (m_file >= 0) ::close(m_file);
+  }
+  StandardErrorCapture(const StandardErrorCapture&) = delete;
+  StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+  QByteArray Take(int maxBytes) {
+    Restore();
+    QByteArray text(maxBytes, '\0');
+    const ssize_t n = m_file >= 0 ? ::pread(m_file, text.data(), size_t(maxBytes), 0) : 0;
+    text.truncate(n > 0 ? int(n) : 0);
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (m_saved < 0) return;
+    ::dup2(m_saved, STDERR_FILENO);
+    ::close(m_saved);
+    m_saved = -1;
+  }
+
+  int m_file = -1;
+  int m_saved = -1;
+};
+
+QString NoAnswerWithin(const QString& display, const QString& source) {
+  return CStartupMessages::NoAnswer(display, source) +
+         QStringLiteral(" within %1 s").arg(kDisplayAnswerLimitMs / 1000);
+}
+
+Asked AskX(const QString& displayOption) {
+  const QString display = displayOption.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayOption;
+  const QString source = displayOption.isEmpty() ? QStringLiteral("DISPLAY") : QStringLiteral("-display");
+  if (display.isEmpty()) return {Outcome::Fails, QStringLiteral("DISPLAY is not set")};
+  const CSocketDeadline deadline(kDisplayAnswerLimitMs);
+  StandardErrorCapture capture;
+  xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+  const QByteArray refusal = capture.Take(512).trimmed();
   bool answered = xcb_connection_has_error(c) == 0;
   if (answered) {
     // The connection's set-up is answered; a request must be too.
@@ -29,81 +94,99 @@ Answer AskX(const QByteArray& display) {
     std::free(reply);
   }
   xcb_disconnect(c);
-  return answered ? Answer::Given : Answer::Refused;
+  if (answered) return {Outcome::Answers, QString()};
+  if (deadline.Passed()) return {Outcome::Silent, NoAnswerWithin(display, source)};
+  if (!refusal.isEmpty())
+    return {Outcome::Refused, QStringLiteral("the display \"%1\" (%2) refuses the connection: \"%3\"")
+                                  .arg(display, source, QString::fromLatin1(AfxEscapedServerText(refusal)))};
+  return {Outcome::Fails, CStartupMessages::NoAnswer(display, source)};
 }
 
-Answer AskWayland(const QByteArray& display) {
-  wl_display* d = wl_display_connect(display.isEmpty() ? nullptr : display.constData());
-  if (d == nullptr) return Answer::Refused;
-  const bool answered = wl_display_roundtrip(d) >= 0;
-  wl_display_disconnect(d);
-  return answered ? Answer::Given : Answer::Refused;
+// libwayland finds a socket named in WAYLAND_DISPLAY in the runtime folder,
+// which must be the user's own and writable by nobody else: a socket planted
+// there by another user would be taken for the compositor.
+std::optional<QString> RuntimeFolderProblem() {
+  const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+  struct stat st {};
+  if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;  // the connection fails
+  const QString shown = QString::fromLocal8Bit(folder);
+  if (st.st_uid != ::geteuid())
+    return QStringLiteral("the runtime folder \"%1\" (XDG_RUNTIME_DIR) belongs to another user").arg(shown);
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return QStringLiteral("the runtime folder \"%1\" (XDG_RUNTIME_DIR) is writable by others").arg(shown);
+  return std::nullopt;
 }
 
-// ask(display) on a thread of its own; nothing when it has not returned
-// within the limit. That thread is then left waiting: the process is about to
-// end, and nothing it holds is touched again. Without a thread to ask from,
-// the display is left to Qt.
-std::optional<Answer> AskWithin(Answer (*ask)(const QByteArray&), const QByteArray& display) {
-  auto answer = std::make_shared<std::promise<Answer>>();
-  std::future<Answer> future = answer->get_future();
-  std::thread asker;
-  try {
-    asker = std::thread([answer, ask, display] { answer->set_value(ask(display)); });
-  } catch (const std::system_error&) {
-    return Answer::Given;
+Asked AskWayland() {
+  // A connection handed over in WAYLAND_SOCKET can be used once only: Qt's.
+  if (qEnvironmentVariableIsSet("WAYLAND_SOCKET")) return {Outcome::Unasked, QString()};
+  const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+  const QString source = QStringLiteral("WAYLAND_DISPLAY");
+  if (!name.startsWith(QLatin1Char('/'))) {
+    // Without a runtime folder there is nothing to ask: no display is named.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+      return {Outcome::Fails, name.isEmpty() ? QStringLiteral("WAYLAND_DISPLAY is not set")
+                                             : QStringLiteral("XDG_RUNTIME_DIR is not set")};
+    if (const std::optional<QString> problem = RuntimeFolderProblem()) return {Outcome::Refused, *problem};
   }
-  if (future.wait_for(std::chrono::milliseconds(kDisplayAnswerLimitMs)) != std::future_status::ready) {
-    asker.detach();
-    return std::nullopt;
-  }
-  asker.join();
-  return future.get();
+  AfxEscapeWaylandMessages();
+  const CSocketDeadline deadline(kDisplayAnswerLimitMs);
+  wl_display* d = wl_display_connect(name.isEmpty() ? nullptr : name.toLocal8Bit().constData());
+  const bool answered = d != nullptr && wl_display_roundtrip(d) >= 0;
+  if (d != nullptr) wl_display_disconnect(d);
+  const QString shown = name.isEmpty() ? QStringLiteral("wayland-0") : name;
+  if (answered) return {Outcome::Answers, QString()};
+  if (deadline.Passed()) return {Outcome::Silent, NoAnswerWithin(shown, source)};
+  if (d == nullptr && name.isEmpty()) return {Outcome::Fails, QStringLiteral("WAYLAND_DISPLAY is not set")};
+  return {Outcome::Fails, CStartupMessages::NoAnswer(shown, source)};
 }
 
-// The platforms Qt tries, in its order: -platform, else QT_QPA_PLATFORM,
-// else Wayland first in a Wayland session, then X.
-QStringList PlatformsTried(const QString& platformOption) {
-  QString platforms = platformOption;
-  if (platforms.isEmpty()) platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
-  if (platforms.isEmpty())
-    platforms = qgetenv("XDG_SESSION_TYPE") == "wayland" ? QStringLiteral("wayland;xcb") : QStringLiteral("xcb");
-  QStringList names;
-  for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-    names.append(entry.section(QLatin1Char(':'), 0, 0).trimmed());
-  return names;
-}
-
-QString NoAnswerWithin(const QString& display, const QString& source) {
-  return CStartupMessages::NoAnswer(display, source) +
-         QStringLiteral(" within %1 s").arg(kDisplayAnswerLimitMs / 1000);
+Asked Ask(const QString& platform, const QString& displayOption) {
+  if (platform == QLatin1String("xcb")) return AskX(displayOption);
+  if (platform.startsWith(QLatin1String("wayland"))) return AskWayland();
+  return {Outcome::Unasked, QString()};  // no display to wait for (offscreen and the like)
 }
 
 }  // namespace
 
-std::optional<QString> AfxDisplayThatDoesNotAnswer(const QString& platformOption, const QString& displayOption) {
-  for (const QString& platform : PlatformsTried(platformOption)) {
-    std::optional<Answer> answer;
-    QString display, source;
-    if (platform.startsWith(QLatin1String("xcb"))) {
-      display = displayOption.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayOption;
-      source = displayOption.isEmpty() ? QStringLiteral("DISPLAY") : QStringLiteral("-display");
-      if (display.isEmpty()) continue;  // Qt fails at once and says so
-      answer = AskWithin(AskX, display.toLocal8Bit());
-    } else if (platform.startsWith(QLatin1String("wayland"))) {
-      // A socket handed over in WAYLAND_SOCKET can be used once only: Qt's.
-      if (qEnvironmentVariableIsSet("WAYLAND_SOCKET")) return std::nullopt;
-      display = qEnvironmentVariable("WAYLAND_DISPLAY");
-      source = QStringLiteral("WAYLAND_DISPLAY");
-      // A socket name needs XDG_RUNTIME_DIR: without it Qt fails at once.
-      if (!display.startsWith(QLatin1Char('/')) && qEnvironmentVariable("XDG_RUNTIME_DIR").isEmpty()) continue;
-      answer = AskWithin(AskWayland, display.toLocal8Bit());
-      if (display.isEmpty()) display = QStringLiteral("wayland-0");
-    } else {
-      return std::nullopt;  // no display to wait for (offscreen and the like)
+DisplayChoice AfxChooseDisplay(const QString& platformOption, const QString& displayOption) {
+  const QStringList order = AfxPlatformOrder(platformOption);
+  DisplayChoice choice;
+  QStringList problems;
+  QStringList notices;
+  for (int i = 0; i < order.size(); ++i) {
+    const QString platform = AfxPlatformName(order.at(i));
+    const Asked asked = Ask(platform, displayOption);
+    if (asked.outcome == Outcome::Answers || asked.outcome == Outcome::Unasked) {
+      choice.platforms = asked.outcome == Outcome::Answers ? order.at(i) : order.mid(i).join(QLatin1Char(';'));
+      choice.notices = notices;
+      return choice;
     }
-    if (!answer) return NoAnswerWithin(display, source);
-    if (*answer == Answer::Given) return std::nullopt;
+    if (!problems.contains(asked.problem)) problems.append(asked.problem);
+    if (asked.outcome == Outcome::Silent || asked.outcome == Outcome::Refused)
+      notices.append(QStringLiteral("the platform \"%1\" is not used: %2").arg(platform, asked.problem));
   }
-  return std::nullopt;
+  // No platform at all is Qt's to tell.
+  if (!problems.isEmpty()) choice.problem = problems.join(QStringLiteral("; "));
+  return choice;
+}
+
+std::optional<QString> AfxToolkitDisplayLost() {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return std::nullopt;
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  auto* display = native != nullptr ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
+                                    : nullptr;
+  if (display == nullptr) return std::nullopt;
+  // A queue of its own, so that none of Qt's events is dispatched here.
+  wl_event_queue* queue = wl_display_create_queue(display);
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+  wl_callback* done = wl_display_sync(wrapper);
+  wl_proxy_wrapper_destroy(wrapper);
+  const bool answered = wl_display_roundtrip_queue(display, queue) >= 0;
+  wl_callback_destroy(done);
+  wl_event_queue_destroy(queue);
+  if (answered) return std::nullopt;
+  const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+  return CStartupMessages::NoAnswer(name.isEmpty() ? QStringLiteral("wayland-0") : name, QStringLiteral("WAYLAND_DISPLAY"));
 }

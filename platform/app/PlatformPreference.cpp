@@ -26,10 +26,17 @@ QString AfxPreferredPlatforms(const PlatformSession& session) {
   return QStringLiteral("xcb;wayland");
 }
 
-CPlatformChoice::CPlatformChoice(const QString& platforms) : m_set(!platforms.isEmpty()) {
+CPlatformChoice::CPlatformChoice(const QString& platforms)
+    : m_set(!platforms.isEmpty()),
+      m_hadValue(qEnvironmentVariableIsSet("QT_QPA_PLATFORM")),
+      m_previous(qgetenv("QT_QPA_PLATFORM")) {
   if (m_set) qputenv("QT_QPA_PLATFORM", platforms.toLocal8Bit());
 }
 
 CPlatformChoice::~CPlatformChoice() {
-  if (m_set) qunsetenv("QT_QPA_PLATFORM");
+  if (!m_set) return;
+  if (m_hadValue)
+    qputenv("QT_QPA_PLATFORM", m_previous);
+  else
+    qunsetenv("QT_QPA_PLATFORM");
 }

@@ -7,6 +7,7 @@
 // Xwayland at hand, X comes first (as Qt 5 had it) and Wayland second, in
 // case Xwayland does not answer. -platform and QT_QPA_PLATFORM stay the
 // user's word, and elsewhere Qt's own order holds.
+#include <QByteArray>
 #include <QString>
 
 // What the choice depends on: -platform's value and the environment.
@@ -37,4 +38,6 @@ class CPlatformChoice {
 
  private:
   bool m_set;
+  bool m_hadValue;        // QT_QPA_PLATFORM was set before
+  QByteArray m_previous;  // and held this
 };

@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 #include "app/AtomicFile.h"
+#include "app/ErrnoText.h"
+#include "app/FileOwner.h"
 #include "app/FileName.h"
 #include "app/IniList.h"
 
 namespace {
-
-QString ErrnoText(int err) { return qt_error_string(err); }
 
 // Reads a regular file of at most maxSize bytes without ever blocking.
 // exists is false (and the result true) when there is no file.
@@ -27,14 +27,14 @@ bool ReadRegularFile(const QString& path, qint64 maxSize, QByteArray& data, bool
   const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return true;
-    reason = ErrnoText(errno);
+    reason = AfxErrnoText(errno);
     return false;
   }
   exists = true;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0;
   if (!ok) {
-    reason = ErrnoText(errno);
+    reason = AfxErrnoText(errno);
   } else if (!S_ISREG(st.st_mode)) {
     reason = QObject::tr("it is not a regular file");
     ok = false;
@@ -47,7 +47,7 @@ bool ReadRegularFile(const QString& path, qint64 maxSize, QByteArray& data, bool
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      reason = ErrnoText(errno);
+      reason = AfxErrnoText(errno);
       ok = false;
     } else if (n == 0) {
       break;
@@ -74,12 +74,17 @@ class ProfileLock {
     if (m_fd >= 0) ::close(m_fd);  // releases the lock
   }
 
-  // Waits at most waitMs for the lock.
+  // Waits at most waitMs for the lock. A link as the lock is not followed:
+  // the lock would be made wherever the link points.
   bool Take(const QString& path, int waitMs, QString& reason) {
     const QByteArray name = AfxEncodeFileName(path);
-    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (m_fd < 0 && errno == ELOOP) {
+      reason = QObject::tr("its lock %1 is a link, which is not followed").arg(path);
+      return false;
+    }
     if (m_fd < 0) {
-      reason = QObject::tr("its lock %1 cannot be opened: %2").arg(path, ErrnoText(errno));
+      reason = QObject::tr("its lock %1 cannot be opened: %2").arg(path, AfxErrnoText(errno));
       return false;
     }
     struct stat st {};
@@ -87,11 +92,15 @@ class ProfileLock {
       reason = QObject::tr("its lock %1 is not a regular file").arg(path);
       return false;
     }
+    if (!AfxIsTrustedOwner(st.st_uid)) {
+      reason = QObject::tr("its lock %1 belongs to another user (%2)").arg(path, AfxUserName(st.st_uid));
+      return false;
+    }
     QElapsedTimer waited;
     waited.start();
     while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) {
-        reason = QObject::tr("its lock %1 cannot be taken: %2").arg(path, ErrnoText(errno));
+        reason = QObject::tr("its lock %1 cannot be taken: %2").arg(path, AfxErrnoText(errno));
         return false;
       }
       if (waited.elapsed() >= waitMs) {
@@ -140,6 +149,9 @@ bool CProfile::UpdateList(const QString& section, int nMax,
                           const std::function<QStringList(const QStringList&)>& merge, QStringList& written,
                           QString& reason) {
   const QString folder = QFileInfo(m_fileName).path();
+  // Nothing is made or written in a folder of another user (see FileOwner.h).
+  QByteArray ownFolder;
+  if (!AfxCheckOwnFolder(AfxEncodeFileName(folder), ownFolder, reason)) return false;
   if (!QDir().mkpath(folder)) {
     reason = QObject::tr("its folder %1 cannot be made").arg(folder);
     return false;

@@ -7,13 +7,33 @@
 #include <cstdlib>
 
 CStartupMessages::CStartupMessages(QString program, QString displayOption) {
+  static const bool releasedAtExit = std::atexit(&ReleaseHeldAtExit) == 0;
+  Q_UNUSED(releasedAtExit);
+  const std::lock_guard<std::mutex> lock(s_lock);
   s_program = std::move(program);
   s_displayOption = std::move(displayOption);
+  s_startingThread = std::this_thread::get_id();
+  s_holding = true;
   s_previous = qInstallMessageHandler(&Hold);
 }
 
 CStartupMessages::~CStartupMessages() {
+  const std::lock_guard<std::mutex> lock(s_lock);
   qInstallMessageHandler(s_previous);
+  s_holding = false;
+  ReleaseHeld();
+}
+
+void CStartupMessages::Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  const std::lock_guard<std::mutex> lock(s_lock);
+  // Each of these ends the process within Qt's start: nothing after it could run.
+  if (type == QtFatalMsg) GiveUp(DisplayProblem(text));
+  if (const std::optional<QString> lost = LostDisplay(text)) GiveUp(*lost);
+  s_held.append({type, QByteArray(context.category != nullptr ? context.category : "default"), text});
+  if (std::this_thread::get_id() != s_startingThread) ReleaseHeld();
+}
+
+void CStartupMessages::ReleaseHeld() {
   for (const Held& m : s_held) {
     const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
     s_previous(m.type, context, m.text);
@@ -21,16 +41,16 @@ CStartupMessages::~CStartupMessages() {
   s_held.clear();
 }
 
-void CStartupMessages::Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type != QtFatalMsg) {
-    s_held.append({type, QByteArray(context.category != nullptr ? context.category : "default"), text});
-    return;
-  }
-  // Ends here, within Qt's start: nothing after it could run.
-  GiveUp(DisplayProblem(text));
+void CStartupMessages::ReleaseHeldAtExit() {
+  const std::lock_guard<std::mutex> lock(s_lock);
+  if (s_holding) ReleaseHeld();
 }
 
 void CStartupMessages::GiveUp(const QString& problem) {
+  // Two threads may give up at once (Qt's Wayland thread and the starting
+  // one): the first one's line is the one line; the other waits for the end.
+  static std::mutex givingUp;
+  givingUp.lock();
   std::fprintf(stderr, "%s: cannot open the display: %s\n", qPrintable(s_program), qPrintable(problem));
   std::fflush(stderr);
   std::fflush(stdout);
@@ -45,10 +65,8 @@ QString CStartupMessages::DisplayProblem(const QString& fatalText) {
     if (!match.hasMatch()) continue;
     const QString name = match.captured(1);
     QString problem;
-    if (name.startsWith(QLatin1String("xcb")) && !s_displayOption.isEmpty())
-      problem = NoAnswer(s_displayOption, QStringLiteral("-display"));
-    else if (name.startsWith(QLatin1String("xcb")))
-      problem = VariableProblem("DISPLAY");
+    if (name.startsWith(QLatin1String("xcb")))
+      problem = XDisplayProblem();
     else if (name.startsWith(QLatin1String("wayland")))
       problem = VariableProblem("WAYLAND_DISPLAY");
     else
@@ -57,6 +75,21 @@ QString CStartupMessages::DisplayProblem(const QString& fatalText) {
   }
   if (problems.isEmpty()) problems.append(fatalText.section(QLatin1Char('\n'), 0, 0).trimmed());
   return problems.join(QStringLiteral("; "));
+}
+
+std::optional<QString> CStartupMessages::LostDisplay(const QString& text) {
+  if (text.startsWith(QLatin1String("The Wayland connection broke")) ||
+      text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"))) {
+    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+    return NoAnswer(name.isEmpty() ? QStringLiteral("wayland-0") : name, QStringLiteral("WAYLAND_DISPLAY"));
+  }
+  if (text.startsWith(QLatin1String("The X11 connection broke"))) return XDisplayProblem();
+  return std::nullopt;
+}
+
+QString CStartupMessages::XDisplayProblem() {
+  if (!s_displayOption.isEmpty()) return NoAnswer(s_displayOption, QStringLiteral("-display"));
+  return VariableProblem("DISPLAY");
 }
 
 QString CStartupMessages::VariableProblem(const char* variable) {

@@ -10,7 +10,6 @@
 #include "app/CommandLineInfo.h"
 #include "doc/DocManager.h"
 #include "doc/DocTemplate.h"
-#include "doc/DocumentFile.h"
 #include "app/MessageBox.h"
 #include "app/Profile.h"
 #include "res/Resources.h"
@@ -66,10 +65,9 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
 
 void CWinApp::AddToRecentFileList(const CString& path) {
   if (m_nMaxMRU == 0 || path.isEmpty()) return;
-  const QString entry = AfxDocumentPath(path);
   const auto putFirst = [&](QStringList list) {
-    list.removeAll(entry);
-    list.prepend(entry);
+    list.removeAll(path);
+    list.prepend(path);
     return list.mid(0, int(m_nMaxMRU));
   };
   // The list is read anew under the profile's lock: another instance may have

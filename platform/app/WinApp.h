@@ -33,11 +33,12 @@ class CWinApp : public CCmdTarget {
   void SetRegistryKey(const CString& key);
   // Reads the recent-file list (at most nMaxMRU entries; 0: none kept).
   void LoadStdProfileSettings(UINT nMaxMRU = 4);
-  // Puts the document's path (in the form the document shows) at the head of
-  // the recent-file list as the profile holds it now (removing it further
-  // down), keeps at most the number of entries loaded and writes the list to
-  // the profile at once. When the profile cannot be written, one line on
-  // standard error says why, and the list is kept in memory only.
+  // Puts path at the head of the recent-file list as the profile holds it
+  // now (removing it further down), keeps at most the number of entries
+  // loaded and writes the list to the profile at once. path is taken as it
+  // comes: in the form the document shows, which CDocument::SetPathName has
+  // made it. When the profile cannot be written, one line on standard error
+  // says why, and the list is kept in memory only.
   virtual void AddToRecentFileList(const CString& path);
   QStringList GetRecentFileList() const { return m_recentFiles; }
 

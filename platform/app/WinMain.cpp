@@ -8,13 +8,15 @@
 // "--" ends the options, Qt's own too: what follows it is a file name only.
 // A bad command line gives a short usage on standard error and status 2; a
 // start-up that fails (no display, or none that answers within 10 s, a file
-// that cannot be opened) gives status 1.
+// that cannot be opened) gives status 1. The display is the first that
+// answers in the toolkit's order (see DisplayProbe.h).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -157,6 +159,17 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   return result;
 }
 
+// -platform's value, when given, comes before QT_QPA_PLATFORM: it becomes
+// the platforms chosen too (argv keeps pointing at them while Qt lives).
+void GivePlatformOption(const QString& platforms, int argc, char* argv[]) {
+  static QByteArray value;
+  for (int i = 1; i + 1 < argc && !platforms.isEmpty(); ++i) {
+    if (std::strcmp(argv[i], "-platform") != 0 && std::strcmp(argv[i], "--platform") != 0) continue;
+    value = platforms.toLocal8Bit();
+    argv[++i] = value.data();
+  }
+}
+
 // Qt 6.4's Wayland platform now and then hangs in its own teardown: the
 // display's destructor waits for Qt's event thread, which is blocked for
 // good in wl_display_read_events. When the application's work is done there
@@ -179,17 +192,19 @@ int AfxWinMain(int argc, char* argv[]) {
   if (commandLine.exitNow) return *commandLine.exitNow;
 
   std::optional<CStartupMessages> startup(std::in_place, ProgramName(argc, argv), commandLine.display);
-  // The probe asks the displays of the platforms that Qt will try.
-  const QString preferred = AfxPreferredPlatforms(AfxThisPlatformSession(commandLine.platform));
-  const QString platforms = preferred.isEmpty() ? commandLine.platform : preferred;
-  if (const std::optional<QString> mute = AfxDisplayThatDoesNotAnswer(platforms, commandLine.display))
-    CStartupMessages::GiveUp(*mute);
+  // The first platform that answers, in the order the toolkit would try
+  // them (or the program prefers), is the one Qt is given.
+  const DisplayChoice display = AfxChooseDisplay(commandLine.platform, commandLine.display);
+  if (display.problem) CStartupMessages::GiveUp(*display.problem);
+  for (const QString& notice : display.notices) Print(stderr, ProgramName(argc, argv) + QStringLiteral(": ") + notice + '\n');
   // Qt reads only its options before "--": "dremo -- -reverse" opens the
   // file "-reverse" (an operand, already read above) and reverses nothing.
   int toolkitArgc = AfxToolkitArgumentCount(argc, argv);
-  std::optional<CPlatformChoice> choice(std::in_place, preferred);
+  std::optional<CPlatformChoice> choice(std::in_place, display.platforms);
+  GivePlatformOption(display.platforms, toolkitArgc, argv);
   QApplication qapp(toolkitArgc, argv);
   choice.reset();
+  if (const std::optional<QString> lost = AfxToolkitDisplayLost()) CStartupMessages::GiveUp(*lost);
   startup.reset();
   CWinApp* app = AfxGetApp();
   if (app == nullptr) {

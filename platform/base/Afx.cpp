@@ -27,8 +27,6 @@ void AfxAssertFailedLine(const char* file, int line) {
 #endif
 }
 
-CDumpContext afxDump;
-
 CDumpContext& CDumpContext::operator<<(const char* text) {
   std::fputs(text, stderr);
   return *this;

@@ -21,7 +21,6 @@ using UINT = unsigned int;
 using LONG = int32_t;
 using DWORD = uint32_t;
 using UINT_PTR = uintptr_t;
-using LPCTSTR = const char*;
 
 // Texts are Qt strings; comparison with a literal is exact and case-sensitive.
 using CString = QString;
@@ -43,7 +42,6 @@ class CDumpContext {
  public:
   CDumpContext& operator<<(const char* text);
 };
-extern CDumpContext afxDump;
 
 // ---------------------------------------------------------------------------
 // Run-time class records.
@@ -207,9 +205,6 @@ class CCmdTarget : public CObject {
 
 // ---------------------------------------------------------------------------
 // Geometry.
-struct CPoint {
-  int x = 0, y = 0;
-};
 struct CRect {
   int left = 0, top = 0, right = 0, bottom = 0;
   CRect() = default;

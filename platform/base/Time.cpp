@@ -26,4 +26,3 @@ int CTime::GetMonth() const { return m_time.date().month(); }
 int CTime::GetDay() const { return m_time.date().day(); }
 int CTime::GetHour() const { return m_time.time().hour(); }
 int CTime::GetMinute() const { return m_time.time().minute(); }
-int CTime::GetSecond() const { return m_time.time().second(); }

@@ -18,9 +18,7 @@ class CTime {
   int GetDay() const;     // 1 to 31
   int GetHour() const;    // 0 to 23
   int GetMinute() const;  // 0 to 59
-  int GetSecond() const;  // 0 to 59
   QDateTime GetDateTime() const { return m_time; }
-  bool IsValid() const { return m_time.isValid(); }
 
   // Replaces the system clock for GetCurrentTime; an empty function puts the
   // system clock back. For tests.

@@ -43,6 +43,22 @@ wl_surface* AfxWaylandSurface(QWidget* window) {
   return static_cast<wl_surface*>(native->nativeResourceForWindow("surface", handle));
 }
 
+bool AfxWaylandOffers(const char* interface) {
+  wl_display* display = AfxWaylandDisplay();
+  if (display == nullptr) return false;
+  wl_event_queue* queue = wl_display_create_queue(display);
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+  wl_registry* registry = wl_display_get_registry(wrapper);
+  wl_proxy_wrapper_destroy(wrapper);
+  GlobalSearch search{interface, 0};
+  wl_registry_add_listener(registry, &kRegistryListener, &search);
+  wl_display_roundtrip_queue(display, queue);
+  wl_registry_destroy(registry);
+  wl_event_queue_destroy(queue);
+  return search.name != 0;
+}
+
 void* AfxBindWaylandGlobal(wl_display* display, wl_event_queue* queue, const wl_interface* interface,
                            uint32_t version) {
   auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));

@@ -17,6 +17,10 @@ wl_display* AfxWaylandDisplay();
 // Wayland.
 wl_surface* AfxWaylandSurface(QWidget* window);
 
+// Whether the compositor offers a global of that interface (any version);
+// false off Wayland.
+bool AfxWaylandOffers(const char* interface);
+
 // The compositor's global of that interface, bound at version (which the
 // caller's listeners must cover) with its events going to queue; null when
 // the compositor does not offer it at that version.

@@ -10,6 +10,7 @@
 #include "dialog/DialogAccessible.h"
 #include "dialog/DialogControls.h"
 #include "dialog/DialogFont.h"
+#include "dialog/DialogTitleBar.h"
 #include "dialog/DialogUnits.h"
 #include "dialog/DialogWindow.h"
 #include "dialog/GroupBoxFrame.h"
@@ -23,6 +24,7 @@ struct CDialog::Impl {
     QPointer<QWidget> widget;
   };
   QPointer<DialogWindow> window;
+  QPointer<QWidget> clientArea;  // the window, or its part below its own title bar
   std::vector<Control> controls;
   QSize baseUnits;
   bool ended = false;
@@ -164,6 +166,10 @@ void CDialog::CreateDialogWindow(const res::DialogTemplate& tpl) {
 
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (tpl.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  // Qt drops the frameless hint beside any title bar hint: the bar of the
+  // dialog's own shows what those hints ask for.
+  const bool ownTitleBar = AfxDialogsDrawTheirTitleBars();
+  if (ownTitleBar) flags = Qt::Dialog | Qt::FramelessWindowHint;
   auto* window = new DialogWindow(this, owner, flags);
   m_impl->window = window;
   m_impl->controls.clear();
@@ -175,14 +181,26 @@ void CDialog::CreateDialogWindow(const res::DialogTemplate& tpl) {
   window->setWindowTitle(tpl.caption);
   const QSize base = AfxGetDialogBaseUnits(font);
   m_impl->baseUnits = base;
-  window->setFixedSize(qMax(1, AfxMulDiv(tpl.cx, base.width(), 4)), qMax(1, AfxMulDiv(tpl.cy, base.height(), 8)));
+  const QSize client(qMax(1, AfxMulDiv(tpl.cx, base.width(), 4)), qMax(1, AfxMulDiv(tpl.cy, base.height(), 8)));
+  m_impl->clientArea = window;
+  if (!ownTitleBar) {
+    window->setFixedSize(client);
+    return;
+  }
+  const int bar = DialogTitleBar::HeightFor(window);
+  window->setFixedSize(client.width(), bar + client.height());
+  new DialogTitleBar(window, (tpl.style & WS_SYSMENU) != 0);
+  auto* area = new QWidget(window);
+  area->setObjectName(QStringLiteral("dialogClientArea"));
+  area->setGeometry(QRect(QPoint(0, bar), client));
+  m_impl->clientArea = area;
 }
 
 // The controls in template order; returns the controls of the Tab chain, in
 // Tab order: the tab stops, and every radio button where the template lists
 // it (its group lets Tab stop at one of them).
 std::vector<QWidget*> CDialog::CreateControls(const res::DialogTemplate& tpl) {
-  DialogBuild build{this, m_impl->window, m_impl->baseUnits, m_nIDTemplate, nullptr, {}};
+  DialogBuild build{this, m_impl->window, m_impl->clientArea, m_impl->baseUnits, m_nIDTemplate, nullptr, {}};
   std::vector<QWidget*> tabStops;
   for (const res::DialogItem& item : tpl.items) {
     // WS_GROUP starts a new group of radio buttons.

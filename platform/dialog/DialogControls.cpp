@@ -71,14 +71,14 @@ void FitCalendar(QCalendarWidget* cal, const QSize& room) {
 }
 
 QAbstractButton* MakeRadioButton(const res::DialogItem& item, DialogBuild& build) {
-  auto* radio = new QRadioButton(item.text, build.window);
+  auto* radio = new QRadioButton(item.text, build.clientArea);
   if (build.radioGroup == nullptr) build.radioGroup = new RadioGroup(build.window);
   build.radioGroup->AddRadio(radio);
   return radio;
 }
 
 QAbstractButton* MakePushButton(const res::DialogItem& item, DialogBuild& build) {
-  auto* push = new QPushButton(item.text, build.window);
+  auto* push = new QPushButton(item.text, build.clientArea);
   push->setAutoDefault(true);
   if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) push->setDefault(true);
   return push;
@@ -87,7 +87,7 @@ QAbstractButton* MakePushButton(const res::DialogItem& item, DialogBuild& build)
 QWidget* BuildButton(const res::DialogItem& item, DialogBuild& build) {
   const uint32_t type = item.style & BS_TYPEMASK;
   if (type == BS_GROUPBOX) {
-    auto* box = new GroupBoxFrame(item.text, build.window);
+    auto* box = new GroupBoxFrame(item.text, build.clientArea);
     build.groupBoxes.push_back(box);
     return box;
   }
@@ -96,7 +96,7 @@ QWidget* BuildButton(const res::DialogItem& item, DialogBuild& build) {
     button = MakeRadioButton(item, build);  // its group gives the focus policy
   } else {
     if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX)
-      button = new QCheckBox(item.text, build.window);
+      button = new QCheckBox(item.text, build.clientArea);
     else
       button = MakePushButton(item, build);
     button->setFocusPolicy(FocusPolicyOf(item));
@@ -127,7 +127,7 @@ void ShowIcon(QLabel* label, const res::DialogItem& item, const DialogBuild& bui
 }
 
 QWidget* BuildStatic(const res::DialogItem& item, DialogBuild& build) {
-  auto* label = new QLabel(build.window);
+  auto* label = new QLabel(build.clientArea);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(false);
   label->setFocusPolicy(Qt::NoFocus);
@@ -145,7 +145,7 @@ QWidget* BuildStatic(const res::DialogItem& item, DialogBuild& build) {
 }
 
 QWidget* BuildEdit(const res::DialogItem& item, DialogBuild& build) {
-  auto* edit = new QLineEdit(build.window);
+  auto* edit = new QLineEdit(build.clientArea);
   // What is typed or pasted is kept whole.
   edit->setMaxLength(std::numeric_limits<int>::max());
   Qt::Alignment align = Qt::AlignLeft;
@@ -158,7 +158,7 @@ QWidget* BuildEdit(const res::DialogItem& item, DialogBuild& build) {
 }
 
 QWidget* BuildMonthCalendar(const res::DialogItem& item, DialogBuild& build) {
-  auto* cal = new QCalendarWidget(build.window);
+  auto* cal = new QCalendarWidget(build.clientArea);
   cal->setVerticalHeaderFormat((item.style & MCS_WEEKNUMBERS) ? QCalendarWidget::ISOWeekNumbers
                                                               : QCalendarWidget::NoVerticalHeader);
   cal->setFocusPolicy(FocusPolicyOf(item));

@@ -18,14 +18,15 @@ class QWidget;
 // What the builders of one dialog share.
 struct DialogBuild {
   CDialog* dialog;        // the buttons' clicks go to it
-  DialogWindow* window;   // the controls' parent
+  DialogWindow* window;   // the dialog's window
+  QWidget* clientArea;    // the controls' parent: the window, or its part below a title bar of its own
   QSize baseUnits;
   UINT templateId;        // for the trace lines
   RadioGroup* radioGroup = nullptr;  // the radio buttons since the last WS_GROUP
   std::vector<GroupBoxFrame*> groupBoxes;
 };
 
-// Makes the control of template item item in build.window, sized and placed
+// Makes the control of template item item in build.clientArea, sized and placed
 // by the caller.
 using ControlBuilder = QWidget* (*)(const res::DialogItem& item, DialogBuild& build);
 

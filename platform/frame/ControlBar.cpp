@@ -3,20 +3,8 @@
 #include <QMainWindow>
 #include <QToolBar>
 
+#include "frame/DockSides.h"
 #include "frame/Frame.h"
-
-namespace {
-
-Qt::ToolBarAreas AreasFromStyle(DWORD style) {
-  Qt::ToolBarAreas areas;
-  if (style & CBRS_ALIGN_TOP) areas |= Qt::TopToolBarArea;
-  if (style & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomToolBarArea;
-  if (style & CBRS_ALIGN_LEFT) areas |= Qt::LeftToolBarArea;
-  if (style & CBRS_ALIGN_RIGHT) areas |= Qt::RightToolBarArea;
-  return areas;
-}
-
-}  // namespace
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
@@ -52,5 +40,5 @@ void CControlBar::EnableDocking(DWORD dwDockStyle) {
                           : m_dwDockStyle;
   bar->setMovable(m_dwDockStyle != 0);
   bar->setFloatable(m_dwDockStyle != 0);
-  bar->setAllowedAreas(AreasFromStyle(sides));
+  bar->setAllowedAreas(ToolBarAreasOf(sides));
 }

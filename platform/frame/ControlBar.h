@@ -47,7 +47,6 @@ class CControlBar : public CWnd {
   ~CControlBar() override;
   // The sides (CBRS_ALIGN_*) the bar may dock on; 0 keeps it where it is.
   void EnableDocking(DWORD dwDockStyle);
-  DWORD GetBarStyle() const { return m_dwStyle; }
 
   DWORD m_dwStyle = 0;
   DWORD m_dwDockStyle = 0;

@@ -16,6 +16,7 @@
 #include "doc/Document.h"
 #include "frame/CommandActions.h"
 #include "frame/ControlBar.h"
+#include "frame/DockSides.h"
 #include "frame/FrameWindow.h"
 #include "frame/StatusBar.h"
 #include "frame/ToolBar.h"
@@ -267,6 +268,11 @@ CDocument* CFrameWnd::GetActiveDocument() const {
   return m_pViewActive != nullptr ? m_pViewActive->GetDocument() : nullptr;
 }
 
+CDocument* CFrameWnd::ShownDocument() const {
+  if (CDocument* active = GetActiveDocument()) return active;
+  return m_views.empty() ? nullptr : m_views.front()->GetDocument();
+}
+
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
   if (m_pViewActive == nullptr) {
     CView* first = nullptr;
@@ -293,8 +299,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   QWidget* w = GetSafeHwnd();
   if (w == nullptr) return;
   CString title = m_strTitle;
-  CDocument* doc = GetActiveDocument();
-  if (doc == nullptr && !m_views.empty()) doc = m_views.front()->GetDocument();
+  CDocument* doc = ShownDocument();
   if (bAddToTitle && (m_dwStyle & FWS_ADDTOTITLE) && doc != nullptr && !doc->GetTitle().isEmpty())
     title = doc->GetTitle() + QStringLiteral(" - ") + m_strTitle;
   if (w->windowTitle() != title) w->setWindowTitle(title);
@@ -334,13 +339,8 @@ namespace {
 Qt::ToolBarArea DefaultDockArea(DWORD barStyle, DWORD barDocking, DWORD frameDocking) {
   const DWORD allowed =
       (barDocking != 0 ? barDocking : CBRS_ALIGN_ANY) & (frameDocking != 0 ? frameDocking : CBRS_ALIGN_ANY);
-  for (const DWORD sides : {barStyle & allowed, allowed}) {
-    if (sides & CBRS_ALIGN_TOP) return Qt::TopToolBarArea;
-    if (sides & CBRS_ALIGN_BOTTOM) return Qt::BottomToolBarArea;
-    if (sides & CBRS_ALIGN_LEFT) return Qt::LeftToolBarArea;
-    if (sides & CBRS_ALIGN_RIGHT) return Qt::RightToolBarArea;
-  }
-  return Qt::TopToolBarArea;
+  if (const auto named = FirstToolBarAreaOf(barStyle & allowed)) return *named;
+  return FirstToolBarAreaOf(allowed).value_or(Qt::TopToolBarArea);
 }
 
 }  // namespace
@@ -371,8 +371,7 @@ void CFrameWnd::Dump(CDumpContext& dc) const { CWnd::Dump(dc); }
 // Closing
 
 void CFrameWnd::OnClose() {
-  CDocument* doc = GetActiveDocument();
-  if (doc == nullptr && !m_views.empty()) doc = m_views.front()->GetDocument();
+  CDocument* doc = ShownDocument();
   if (doc != nullptr && !doc->CanCloseFrame(this)) return;
   // The views go (their destructors leave the document), then the document,
   // then the window and this object.

@@ -101,6 +101,8 @@ class CFrameWnd : public CWnd {
   void CreateMenuAction(QWidget* menu, const res::MenuItem& item);
   void CreateAccelerators(UINT nIDResource);
   void ResizeToDesktop();
+  // The document the frame shows: the active view's, else the first view's.
+  CDocument* ShownDocument() const;
   QAction* CommandAction(UINT nID);  // made on first use
   void BarCreated(CControlBar* pBar);
   void BarDestroyed(CControlBar* pBar);

@@ -157,8 +157,6 @@ BOOL CStatusBar::SetPaneText(int nIndex, const CString& text) {
   return TRUE;
 }
 
-QStatusBar* CStatusBar::GetStatusBarCtrl() const { return qobject_cast<QStatusBar*>(GetSafeHwnd()); }
-
 void CStatusBar::UpdateIndicators() {
   for (Pane& pane : m_panes) {
     if (!IsLockIndicator(pane.id) || pane.label == nullptr) continue;

@@ -32,7 +32,6 @@ class CStatusBar : public CControlBar {
   CString GetPaneText(int nIndex) const;
   BOOL SetPaneText(int nIndex, const CString& text);
   QLabel* GetPaneLabel(int nIndex) const;
-  QStatusBar* GetStatusBarCtrl() const;
 
   // Shows the Caps Lock, Num Lock and Scroll Lock indicators as the keys
   // stand now (blank where the platform cannot tell). Runs by itself when a

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "frame/CommandActions.h"
+#include "frame/DockSides.h"
 #include "frame/Frame.h"
 #include "frame/PixelArtStyle.h"
 #include "res/PixelArt.h"
@@ -29,13 +30,6 @@ class HoverFilter : public QObject {
  private:
   std::function<void(bool)> m_onHover;
 };
-
-Qt::ToolBarArea AreaFromStyle(DWORD style) {
-  if (style & CBRS_ALIGN_BOTTOM) return Qt::BottomToolBarArea;
-  if (style & CBRS_ALIGN_LEFT) return Qt::LeftToolBarArea;
-  if (style & CBRS_ALIGN_RIGHT) return Qt::RightToolBarArea;
-  return Qt::TopToolBarArea;
-}
 
 // The strip with light grey, the button face, made transparent.
 QImage WithTransparentFace(const QImage& strip) {
@@ -70,7 +64,7 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
   // The buttons' pictures stay pixel art at any device pixel ratio.
   m_pictureStyle = new PixelArtStyle;
   m_pictureStyle->setParent(bar);
-  window->addToolBar(AreaFromStyle(dwStyle), bar);
+  window->addToolBar(FirstToolBarAreaOf(dwStyle).value_or(Qt::TopToolBarArea), bar);
   EndCreate(bar);
   return TRUE;
 }

@@ -50,6 +50,15 @@ class PlatformPreferenceTest : public QObject {
     qputenv("QT_QPA_PLATFORM", "wayland");
     { CPlatformChoice none{QString()}; }
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
+
+    // The user's own list, narrowed for the start to the one that answered,
+    // is the user's again afterwards.
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    {
+      CPlatformChoice answered(QStringLiteral("xcb"));
+      QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb"));
+    }
+    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland;xcb"));
     qunsetenv("QT_QPA_PLATFORM");
   }
 };

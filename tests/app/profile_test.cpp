@@ -4,7 +4,9 @@
 // file, what standard error says is what happened, instances writing at once
 // never repeat an entry, and bytes that are not the list's (random ones, names
 // that are not UTF-8, keys that only look like the list's, a byte-order mark)
-// stay as they were. The instances are processes of profile_writer.
+// stay as they were; files, folders and links of other users are not written
+// through, whoever runs the instance. The instances are processes of
+// profile_writer.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,12 +16,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -44,12 +50,15 @@ struct Outcome {
 };
 
 // Runs an instance that adds path to the list; one that is still running
-// after limitMs is killed.
+// after limitMs is killed. inChild runs in the instance's process before the
+// program does.
 Outcome RunWriter(const QString& path, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-                  const QString& workingFolder = QString(), int limitMs = 10000) {
+                  const QString& workingFolder = QString(), int limitMs = 10000,
+                  const std::function<void()>& inChild = {}) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(workingFolder);
+  if (inChild) p.setChildProcessModifier(inChild);
   p.start(WriterProgram(), {path});
   Outcome o;
   o.finished = p.waitForFinished(limitMs);
@@ -109,6 +118,54 @@ bool FillFolderOnSmallFileSystem(const QByteArray& profile) {
   while (filler.write(block) == block.size() && filler.flush()) {
   }
   return true;
+}
+
+// Whom an instance runs as.
+struct User {
+  uid_t uid;
+  gid_t gid;
+};
+
+// The test user (E2E_TEST_USER, dremo-test when not set), when there is one.
+std::optional<User> TestUser() {
+  const QByteArray name = qEnvironmentVariableIsEmpty("E2E_TEST_USER") ? QByteArray("dremo-test") : qgetenv("E2E_TEST_USER");
+  const passwd* entry = ::getpwnam(name.constData());
+  if (entry == nullptr || entry->pw_uid == 0) return std::nullopt;
+  return User{entry->pw_uid, entry->pw_gid};
+}
+
+// Neither root nor the test user: "nobody".
+constexpr uid_t kOtherUser = 65534;
+
+QString UserName(uid_t uid) {
+  const passwd* entry = ::getpwuid(uid);
+  return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+
+// A file as another user would see it: its bytes and what stat says.
+struct FileState {
+  bool exists = false;
+  ino_t inode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  mode_t mode = 0;
+  QByteArray bytes;
+  bool operator==(const FileState& o) const {
+    return exists == o.exists && inode == o.inode && uid == o.uid && gid == o.gid && mode == o.mode && bytes == o.bytes;
+  }
+};
+
+FileState StateOf(const QString& path) {
+  FileState f;
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return f;
+  f = {true, st.st_ino, st.st_uid, st.st_gid, st.st_mode, S_ISREG(st.st_mode) ? ReadAll(path) : QByteArray()};
+  return f;
+}
+
+bool Own(const QString& path, uid_t uid, gid_t gid, mode_t mode) {
+  const QByteArray name = QFile::encodeName(path);
+  return ::lchown(name.constData(), uid, gid) == 0 && (QFileInfo(path).isSymLink() || ::chmod(name.constData(), mode) == 0);
 }
 
 }  // namespace
@@ -369,6 +426,129 @@ class ProfileTest : public QObject {
     for (const QString& name : foreign) QCOMPARE(ReadAll(folder + name), QByteArray("half a profile"));
     QVERIFY(QFileInfo(folder + "dremo.conf.dremo-new-Folder").isDir());
     QVERIFY(QFileInfo(folder + "dremo.conf.dremo-new-Link12").isSymLink());
+  }
+
+  // Other users' files, as root (sudo keeping a user's HOME) and as the test
+  // user: under one folder that everyone may enter, own/ is the writer's,
+  // other/ another user's (nobody's) and system/ root's. Nothing of another
+  // user is written through, each refusal is one line, and the instance runs
+  // on (status 0). Links to the writer's own files are followed, and a
+  // replaced profile keeps its owner, group and permissions.
+  void othersFilesAreNotWrittenThrough_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<QString>("configHome");  // under the world folder
+    QTest::addColumn<QString>("readReason");  // empty: read
+    QTest::addColumn<QString>("saveReason");  // empty: written; W: the world folder, P: the profile's
+    QTest::addColumn<QString>("untouched");   // a file of another user, or one that must not appear
+    const QString otherFolder = QStringLiteral("its folder P belongs to another user (%1)").arg(UserName(kOtherUser));
+    const QString lockLink = QStringLiteral("its lock P/dremo.conf.lck is a link, which is not followed");
+    for (const bool asRoot : {true, false}) {
+      const char* who = asRoot ? "as root: " : "as the test user: ";
+      auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(QString::fromLatin1(who) + QLatin1String(name))); };
+      row("a link to another user's file")
+          << "foreign-link" << asRoot << "own" << (asRoot ? "" : "Permission denied")
+          << (asRoot ? QStringLiteral("it leads to W/other/secret, a file of another user (%1)").arg(UserName(kOtherUser))
+                     : QStringLiteral("Permission denied"))
+          << "other/secret";
+      row("another user's link to a system file, in that user's folder")
+          << "system-link" << asRoot << "other/config" << "" << otherFolder << "system/passwd";
+      row("a lock that links into another user's folder")
+          << "lock-link" << asRoot << "own" << "" << lockLink << "other/made";
+      row("a profile in another user's folder (sudo keeping HOME)")
+          << "foreign-folder" << asRoot << "other/config" << (asRoot ? "" : "Permission denied") << otherFolder
+          << "other/config/Local AppWizard-Generated Applications/dremo.conf";
+      row("a profile folder to be made in another user's folder")
+          << "foreign-parent" << asRoot << "other/config"
+          << "" << QStringLiteral("its folder W/other/config belongs to another user (%1)").arg(UserName(kOtherUser))
+          << "other/config/Local AppWizard-Generated Applications";
+      row("a link to a file of the writer's own") << "own-link" << asRoot << "own" << "" << "" << "";
+      row("a profile of the writer's own in another group")
+          << "own-group" << asRoot << "own" << ""
+          << (asRoot ? QString() : QStringLiteral("its temporary file P/dremo.conf.dremo-new-XXXXXX cannot be made: Operation not permitted"))
+          << "";
+    }
+  }
+  void othersFilesAreNotWrittenThrough() {
+    QFETCH(QString, setup);
+    QFETCH(bool, asRoot);
+    QFETCH(QString, configHome);
+    QFETCH(QString, readReason);
+    QFETCH(QString, saveReason);
+    QFETCH(QString, untouched);
+    if (::geteuid() != 0) QSKIP("only root can give files to other users");
+    std::optional<User> writer = User{0, 0};
+    if (!asRoot) writer = TestUser();
+    if (!writer) QSKIP("no test user (tests/e2e/test_user.sh makes dremo-test)");
+    const uid_t uid = writer->uid;
+    const gid_t gid = writer->gid;
+
+    QTemporaryDir worldDir;
+    const QString w = worldDir.path();
+    const QString profileFolder = w + "/" + configHome + "/" + QString::fromLatin1(kOrganisation);
+    const QString profile = profileFolder + "/dremo.conf";
+    QVERIFY(Own(w, 0, 0, 0755));
+    QVERIFY(QDir().mkpath(w + "/own/dotfiles") && QDir().mkpath(w + "/other/config") && QDir().mkpath(w + "/system"));
+    QVERIFY(Own(w + "/own", uid, gid, 0755) && Own(w + "/own/dotfiles", uid, gid, 0755));
+    QVERIFY(Own(w + "/other", kOtherUser, kOtherUser, 0755) && Own(w + "/other/config", kOtherUser, kOtherUser, 0755));
+    const QByteArray secret = "[Recent%20File%20List]\nFile1=/home/other/secret.txt\n";
+    QVERIFY(WriteBytes(w + "/other/secret", secret) && Own(w + "/other/secret", kOtherUser, kOtherUser, 0600));
+    QVERIFY(WriteBytes(w + "/system/passwd", "root:x:0:0:root:/root:/bin/bash\n") && Own(w + "/system/passwd", 0, 0, 0644));
+    const bool ownFolder = configHome == "own";
+    if (setup != "foreign-parent") {
+      QVERIFY(QDir().mkpath(profileFolder));
+      QVERIFY(ownFolder ? Own(profileFolder, uid, gid, 0700) : Own(profileFolder, kOtherUser, kOtherUser, 0755));
+    }
+    QString written = profile;  // where the list goes when it is written
+    if (setup == "foreign-link") {
+      QVERIFY(QFile::link(w + "/other/secret", profile) && Own(profile, uid, gid, 0));
+    } else if (setup == "system-link") {
+      QVERIFY(QFile::link(w + "/system/passwd", profile) && Own(profile, kOtherUser, kOtherUser, 0));
+    } else if (setup == "lock-link") {
+      QVERIFY(QFile::link(w + "/other/made", profile + ".lck") && Own(profile + ".lck", uid, gid, 0));
+    } else if (setup == "foreign-folder") {
+      QVERIFY(WriteBytes(profile, secret) && Own(profile, kOtherUser, kOtherUser, 0600));
+    } else if (setup == "own-link") {
+      written = w + "/own/dotfiles/dremo.conf";
+      QVERIFY(WriteBytes(written, "[General]\nkept=1\n") && Own(written, uid, gid, 0640));
+      QVERIFY(QFile::link(written, profile) && Own(profile, uid, gid, 0));
+    } else if (setup == "own-group") {
+      QVERIFY(WriteBytes(profile, "[General]\nkept=1\n") && Own(profile, uid, kOtherUser, 0640));
+    }
+    const QString guarded = untouched.isEmpty() ? QString() : w + "/" + untouched;
+    const FileState guardedBefore = StateOf(guarded);
+    const FileState writtenBefore = StateOf(written);
+    const QString doc = w + "/doc.txt";
+    QVERIFY(WriteBytes(doc, QByteArray()));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", w + "/" + configHome);
+    env.insert("HOME", w + "/own");
+    const Outcome o = RunWriter(doc, env, w, 10000, [uid, gid] {
+      if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) ::_exit(127);
+    });
+    QVERIFY2(o.finished, "the instance was held");
+    QCOMPARE(o.status, 0);
+    const auto expand = [&](QString reason) {
+      return reason.replace(QLatin1String("W/"), w + "/").replace(QLatin1String("P/"), profileFolder + "/")
+          .replace(QLatin1String("folder P "), "folder " + profileFolder + " ");
+    };
+    QString lines;
+    if (!readReason.isEmpty()) lines += QStringLiteral("dremo: the recent-file list was not read from %1: %2\n").arg(profile, expand(readReason));
+    if (!saveReason.isEmpty()) lines += QStringLiteral("dremo: the recent-file list was not saved to %1: %2\n").arg(profile, expand(saveReason));
+    QVERIFY2(LinePattern(lines).match(o.err).hasMatch(), qPrintable(o.err));
+    if (!guarded.isEmpty()) QVERIFY2(StateOf(guarded) == guardedBefore, qPrintable(guarded));
+    if (saveReason.isEmpty()) {
+      // Written through the link, which stays; owner, group and mode kept.
+      QCOMPARE(QFileInfo(profile).isSymLink(), setup == "own-link");
+      const FileState after = StateOf(written);
+      QCOMPARE(after.bytes, QByteArray("[General]\nkept=1\n\n[Recent%20File%20List]\nFile1=") + QFile::encodeName(doc) + "\n");
+      QCOMPARE(after.uid, writtenBefore.uid);
+      QCOMPARE(after.gid, writtenBefore.gid);
+      QCOMPARE(after.mode, writtenBefore.mode);
+    } else {
+      QVERIFY2(StateOf(written) == writtenBefore, qPrintable(written));
+    }
   }
 
   // The base-directory rules: a relative XDG_CONFIG_HOME is ignored.

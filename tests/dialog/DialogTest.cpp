@@ -1,6 +1,8 @@
 // The template dialogs and the program's two dialogs, driven through their
 // widgets on the offscreen platform: typing, clicking, keys, focus, layout.
 #include "dialog/Dialog.h"
+#include "base/WindowStyles.h"
+#include "dialog/DialogTitleBar.h"
 #include "Message.h"
 #include "MyDlg.h"
 #include "res/Resources.h"
@@ -19,14 +21,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "driving.h"
 
 namespace {
+
+// Dialogs carry their own title bars while it lives.
+class OwnTitleBars {
+ public:
+  OwnTitleBars() { AfxSetDialogTitleBarsForTesting(true); }
+  ~OwnTitleBars() { AfxSetDialogTitleBarsForTesting(std::nullopt); }
+  OwnTitleBars(const OwnTitleBars&) = delete;
+  OwnTitleBars& operator=(const OwnTitleBars&) = delete;
+};
 
 // Types text as a keyboard would: one key event per character, a character
 // outside the BMP as one event with its surrogate pair.
@@ -529,6 +542,67 @@ class DialogTest : public QObject {
   }
 
   // What a group box draws stays clear of every control it frames or passes.
+  // Where the compositor draws no title bars, a dialog goes frameless under a
+  // title bar of its own. The client area below the bar is the template's,
+  // control for control; the bar offers only the close box the template's
+  // system menu asks for (no minimise or maximise box), and takes no focus.
+  void ownTitleBarKeepsTheClientArea_data() { controlsSitInTheirRectangles_data(); }
+  void ownTitleBarKeepsTheClientArea() {
+    QFETCH(int, id);
+    const res::DialogTemplate tpl = *res::LoadDialog(id);
+    QSize client;
+    std::vector<QRect> plain;
+    {
+      CDialog dlg(static_cast<UINT>(id));
+      OnModal driver([&](QDialog* d) {
+        QVERIFY(!(d->windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(d->findChild<DialogTitleBar*>() == nullptr);
+        client = d->size();
+        for (int i = 0; i < dlg.GetControlCount(); ++i) plain.push_back(dlg.GetControl(i)->geometry());
+        d->reject();
+      });
+      dlg.DoModal();
+      QVERIFY(driver.ran() && !driver.stuck());
+    }
+    const OwnTitleBars drawn;
+    CDialog dlg(static_cast<UINT>(id));
+    OnModal driver([&](QDialog* d) {
+      QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
+      auto* bar = d->findChild<DialogTitleBar*>();
+      QVERIFY(bar != nullptr);
+      QCOMPARE(bar->geometry(), QRect(0, 0, client.width(), DialogTitleBar::HeightFor(d)));
+      QCOMPARE(d->size(), QSize(client.width(), bar->height() + client.height()));
+      QWidget* area = dlg.GetControl(0)->parentWidget();
+      QCOMPARE(area->geometry(), QRect(QPoint(0, bar->height()), client));
+      QCOMPARE(dlg.GetControlCount(), static_cast<int>(plain.size()));
+      for (int i = 0; i < dlg.GetControlCount(); ++i) {
+        QCOMPARE(dlg.GetControl(i)->parentWidget(), area);
+        QCOMPARE(dlg.GetControl(i)->geometry(), plain[static_cast<size_t>(i)]);
+      }
+      const QList<QAbstractButton*> boxes = bar->findChildren<QAbstractButton*>();
+      QCOMPARE(boxes.size(), (tpl.style & WS_SYSMENU) ? 1 : 0);
+      QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
+      for (QAbstractButton* box : boxes) QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+      d->reject();
+    });
+    dlg.DoModal();
+    QVERIFY(driver.ran() && !driver.stuck());
+  }
+
+  // The bar's close box ends the dialog as the desktop's close box does,
+  // through OnCancel; and the keys still go round the template's controls.
+  void ownTitleBarsCloseBoxCancels() {
+    const OwnTitleBars drawn;
+    Message dlg;
+    OnModal driver([&](QDialog* d) {
+      QToolButton* box = d->findChild<DialogTitleBar*>()->CloseBox();
+      QVERIFY(box != nullptr && box->isVisible());
+      QTest::mouseClick(box, Qt::LeftButton);
+    });
+    QCOMPARE(dlg.DoModal(), IDCANCEL);
+    QVERIFY(driver.ran() && !driver.stuck());
+  }
+
   void groupBoxesDrawAroundControls_data() { controlsSitInTheirRectangles_data(); }
   void groupBoxesDrawAroundControls() {
     QFETCH(int, id);

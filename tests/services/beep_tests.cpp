@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include "beep_type.h"
+
 namespace {
 
 using beep_testing::Outcome;

@@ -2,10 +2,12 @@
 // program receives, inherits and leaves behind. Uses real processes: the
 // helper program writes what it got into a file that the tests read.
 #include "services/Launch.h"
+#include "services/LaunchThread.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -346,16 +348,17 @@ TEST_F(LaunchTest, ProgramRunsDetachedAndInheritsNoDescriptors) {
   EXPECT_TRUE(report.pid > 0 && ::kill(report.pid, 0) == 0 && !Finished(report.pid));
   EXPECT_EQ(report.fds, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(report.stdinTarget, "/dev/null");
-  EXPECT_NE(report.ppid, static_cast<int>(::getpid()));
+  // A session of its own, which it leads: a hang-up of our terminal or a
+  // signal to our process group does not reach it.
   EXPECT_NE(report.sid, static_cast<int>(::getsid(0)));
-  // A member of its session, not its leader: it cannot take a terminal.
-  EXPECT_NE(report.sid, report.pid);
+  EXPECT_EQ(report.sid, report.pid);
   EXPECT_EQ(::getsid(report.pid), report.sid);
 
+  // Once it ends it is reaped: gone, not left as our zombie.
   QFile release(Path("out.txt.release"));
   ASSERT_TRUE(release.open(QIODevice::WriteOnly));
   release.close();
-  EXPECT_TRUE(PollUntil([&] { return Finished(report.pid); }));
+  EXPECT_TRUE(PollUntil([&] { return ProcessState(report.pid) == 0; }));
 }
 
 // With our standard output and error closed, the program's are /dev/null,
@@ -410,6 +413,150 @@ TEST(Launch, ManyShortProgramsLeaveNoZombie) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(ZombieChildren(), 0);
+}
+
+// Only absolute PATH entries are searched: an empty entry, "." or a relative
+// one would find a program in whatever folder dremo was started from. A word
+// with a '/' is used as given, relative ones included.
+TEST_F(LaunchTest, RelativePathEntriesAreNeverSearched) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("rel"));
+  const QByteArray touchMarker = "#!/bin/sh\ntouch " + Path("m").toUtf8() + "\n";
+  const QFile::Permissions exec = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  WriteFile("dremo-test-here", touchMarker, exec);
+  WriteFile("rel/dremo-test-here", touchMarker, exec);
+  const QByteArray oldPath = qgetenv("PATH");
+  const QString oldDir = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+
+  const char* const paths[] = {"", ":", ".", "./", "rel", "rel/", "/nonexistent-dremo-dir::rel:.", "..:" };
+  for (const char* path : paths) {
+    SCOPED_TRACE(std::string("PATH=") + path);
+    qputenv("PATH", path);
+    std::string said;
+    {
+      CapturedStderr err(Path("stderr.txt"));
+      EXPECT_EQ(WinExec("dremo-test-here", kShowNormal), winexec::kFileNotFound);
+      said = err.Text();
+    }
+    EXPECT_EQ(said, "dremo: cannot start the command line \"dremo-test-here\": " + std::string(std::strerror(ENOENT)) + "\n");
+  }
+  qputenv("PATH", oldPath);
+  EXPECT_FALSE(QFile::exists(Path("m")));
+
+  for (const char* line : {"./dremo-test-here", "rel/dremo-test-here"}) {
+    SCOPED_TRACE(line);
+    QFile::remove(Path("m"));
+    EXPECT_GT(WinExec(line, kShowNormal), 31u);
+    EXPECT_TRUE(PollUntil([&] { return QFile::exists(Path("m")); }));
+  }
+  ASSERT_TRUE(QDir::setCurrent(oldDir));
+}
+
+// Handed over in turn, the command lines are taken one after the other in the
+// order given: the failures' lines come in that order, and a good line in
+// between runs.
+TEST_F(LaunchTest, InTurnLaunchesRunInOrderAndReportFailures) {
+  WriteFile("noformat", "true\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  struct Case {
+    QString line;
+    std::string reason;  // empty: it starts
+  };
+  const Case cases[] = {
+      {"/nonexistent-dremo-dir/first", std::strerror(ENOENT)},
+      {"%H %O in-turn", ""},
+      {"%D/noformat second", std::strerror(ENOEXEC)},
+      {"", "it names no program"},
+      {"dremo-no-such-program-7f3a third", std::strerror(ENOENT)},
+      {"%D fourth", std::strerror(EACCES)},
+  };
+  std::string expected, said;
+  {
+    CapturedStderr err(Path("stderr.txt"));
+    for (const Case& c : cases) {
+      const QString line = Expand(c.line);
+      WinExecInTurn(line, kShowNormal);
+      if (!c.reason.empty())
+        expected += "dremo: cannot start the command line \"" + line.toStdString() + "\": " + c.reason + "\n";
+    }
+    LaunchThread::Instance().WaitUntilQueueDone();
+    said = err.Text();
+  }
+  EXPECT_EQ(said, expected);
+  const Report report = AwaitReport();
+  EXPECT_EQ(report.args, Words{"in-turn"});
+  EXPECT_EQ(report.fds, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(report.sid, report.pid);
+}
+
+// The launcher's thread by its name, 0 when there is none.
+int LaunchThreadId() {
+  QDirIterator tasks("/proc/self/task", QDir::Dirs | QDir::NoDotAndDotDot);
+  while (tasks.hasNext()) {
+    const QString task = tasks.next();
+    QFile comm(task + "/comm");
+    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "dremo-launch")
+      return QFileInfo(task).fileName().toInt();
+  }
+  return 0;
+}
+
+// How often a thread has been switched to, from its status.
+long ContextSwitches(int tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
+  std::string line;
+  long switches = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+      switches += std::stol(line.substr(line.find(':') + 1));
+  }
+  return switches;
+}
+
+// While a launched program runs and nothing is queued, the launcher's thread
+// sleeps without waking; the program's end wakes it, and it reaps it.
+TEST_F(LaunchTest, LaunchThreadSleepsUntilAProgramEnds) {
+  WinExecInTurn(Expand("%H %O --hold"), kShowNormal);
+  const Report report = AwaitReport();
+  LaunchThread::Instance().WaitUntilQueueDone();
+  const int tid = LaunchThreadId();
+  ASSERT_NE(tid, 0);
+  const long before = ContextSwitches(tid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(ContextSwitches(tid), before);
+  EXPECT_FALSE(Finished(report.pid));
+
+  QFile release(Path("out.txt.release"));
+  ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+  release.close();
+  EXPECT_TRUE(PollUntil([&] { return ProcessState(report.pid) == 0; }));
+  EXPECT_GT(ContextSwitches(tid), before);
+}
+
+int OpenDescriptors() {
+  return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
+}
+
+int Children() {
+  int children = 0;
+  const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    bool number = false;
+    const int pid = entry.toInt(&number);
+    int ppid = 0;
+    if (number && ProcessState(pid, &ppid) != 0 && ppid == static_cast<int>(::getpid())) ++children;
+  }
+  return children;
+}
+
+// More programs running at once than the launcher watches by descriptor: the
+// descriptors the rest of the program needs stay free, and every one of them
+// is reaped once it ends.
+TEST(Launch, ManyRunningProgramsAreAllReapedWithFewDescriptors) {
+  const int descriptors = OpenDescriptors();
+  for (int i = 0; i < 400; ++i) WinExecInTurn("sleep 1", kShowNormal);
+  LaunchThread::Instance().WaitUntilQueueDone();
+  EXPECT_LE(OpenDescriptors(), descriptors + 1 + 256);  // the thread's wake-up and its watches
+  EXPECT_TRUE(PollUntil([] { return Children() == 0; })) << Children() << " left, " << ZombieChildren() << " zombies";
 }
 
 }  // namespace
