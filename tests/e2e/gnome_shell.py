@@ -23,7 +23,7 @@ A window's facts: id, title, app_id (the Wayland app id or the X11 class),
 client ("wayland" or "x11"), frame (x, y, width, height: what the shell
 places, title bar included), client_area (the program's own area: for X11
 windows as the shell frames them, for Wayland ones, which draw their title
-bar themselves, inside E2E_CSD_MARGINS), focus, transient_for (an id or null), modal, can_maximize,
+bar themselves, see inside_decoration), focus, transient_for (an id or null), modal, can_maximize,
 can_minimize, demands_attention, urgent, minimized, shown, pid, shell_app
 (the id of the application the shell shows for it: its desktop entry's)."""
 import json
@@ -100,7 +100,7 @@ class Shell:
         found = self.eval(FACTS + "windows().map(facts)")
         for w in found:
             if w.pop("wayland_client"):
-                w["client_area"] = inside_decoration(w["frame"])
+                w["client_area"] = inside_decoration(w["frame"], w["title"])
         return found
 
     def window(self, wid):
@@ -156,11 +156,32 @@ class Shell:
             raise SystemExit("gnome_shell: no screenshot")
 
 
-def inside_decoration(frame):
-    """A Wayland client draws its own title bar and border inside its frame:
-    E2E_CSD_MARGINS (left top right bottom) gives their widths, Qt's own
-    decoration's when not set."""
-    left, top, right, bottom = map(int, os.environ.get("E2E_CSD_MARGINS", "3 30 3 3").split())
+TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "res", "Dremo.rc.json")
+
+
+def template_sizes():
+    """The dialogs' client sizes in pixels by caption, from their templates
+    (dialog units, with the base units 7 x 13)."""
+    try:
+        with open(TEMPLATES, encoding="utf-8") as f:
+            dialogs = json.load(f)["dialogs"]
+    except (OSError, ValueError, KeyError):
+        return {}
+    return {d["caption"]: (int(d["cx"] * 7 / 4 + 0.5), int(d["cy"] * 13 / 8)) for d in dialogs if "caption" in d}
+
+
+def inside_decoration(frame, title):
+    """A Wayland client draws its own title bar and border inside its frame.
+    For a dialog of a known template, whose client area has the template's
+    size, the bar is what lies above that area, with borders as wide at the
+    sides and the bottom; for other windows E2E_CSD_MARGINS (left top right
+    bottom) gives them, Qt's own decoration's when not set."""
+    size = template_sizes().get(title)
+    if size and size[0] <= frame["width"] and size[1] <= frame["height"]:
+        side = (frame["width"] - size[0]) // 2
+        left, top, right, bottom = side, frame["height"] - size[1] - side, side, side
+    else:
+        left, top, right, bottom = map(int, os.environ.get("E2E_CSD_MARGINS", "3 30 3 3").split())
     return {"x": frame["x"] + left, "y": frame["y"] + top,
             "width": frame["width"] - left - right, "height": frame["height"] - top - bottom}
 
