@@ -30,6 +30,13 @@ run_compositor() {
   done
 }
 
+# After a window did not come: says on standard error when the compositor
+# (run_compositor's process $1, its log $2) has ended meanwhile; returns 1.
+compositor_ended() {
+  kill -0 "$1" 2>/dev/null || echo "the compositor ended: $(tail -n 3 "$2")" >&2
+  return 1
+}
+
 # A bus of the test's own; prints its address, the daemon tracked.
 # start_bus NAME
 start_bus() {

@@ -26,6 +26,20 @@ app_exec() { exec "$@"; }
 gshell() { /usr/bin/python3 "$GNOME_SHELL_PY" "$@"; }
 . "$E2E_LIB_DIR/desktop_session.sh"
 
+# Starts the shell and waits until it is ready; returns 1 when it ended or
+# did not become ready in 30 s. start_gnome_shell [--no-x11]
+start_gnome_shell() {
+  PATH=$DESKTOP_PATH XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
+    run_compositor gnome-shell --headless --wayland "$@" --virtual-monitor 1280x1024 \
+    --wayland-display="$WAYLAND_DISPLAY_NAME" --unsafe-mode >>"$E2E_TMP/gnome-shell.log" 2>&1 &
+  GNOME_SHELL_PID=$!
+  track "$GNOME_SHELL_PID"
+  gshell ready 30 "$GNOME_SHELL_PID" 2>"$E2E_TMP/ready.log" && return 0
+  kill "$GNOME_SHELL_PID" 2>/dev/null
+  wait "$GNOME_SHELL_PID" 2>/dev/null
+  return 1
+}
+
 start_display() {
   export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -p "$HOME"
@@ -38,12 +52,9 @@ start_display() {
   local x11=--no-x11
   [ "$E2E_GNOME_X11" = yes ] && x11=""
   WAYLAND_DISPLAY_NAME=wayland-e2e
-  PATH=$DESKTOP_PATH XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
-    run_compositor gnome-shell --headless --wayland $x11 --virtual-monitor 1280x1024 \
-    --wayland-display="$WAYLAND_DISPLAY_NAME" --unsafe-mode >"$E2E_TMP/gnome-shell.log" 2>&1 &
-  GNOME_SHELL_PID=$!
-  track "$GNOME_SHELL_PID"
-  gshell ready 30 2>"$E2E_TMP/ready.log" ||
+  # Now and then (about once in twenty starts on a loaded machine) the shell
+  # crashes while it starts: a second try, then the test is skipped.
+  start_gnome_shell $x11 || start_gnome_shell $x11 ||
     cannot_start "GNOME Shell did not start: $(cat "$E2E_TMP/ready.log"; tail -n 5 "$E2E_TMP/gnome-shell.log")"
   export WAYLAND_DISPLAY=$WAYLAND_DISPLAY_NAME
   if [ "$E2E_GNOME_X11" = yes ]; then
@@ -72,7 +83,7 @@ import json, re, sys
 sys.exit(0 if any(re.search(sys.argv[1], w["title"] or "") for w in json.load(sys.stdin)) else 1)' "$1"
 }
 
-wait_window() { gshell find "$1" "${2:-10}"; }
+wait_window() { gshell find "$1" "${2:-10}" || compositor_ended "$GNOME_SHELL_PID" "$E2E_TMP/gnome-shell.log"; }
 
 wait_no_window() { gshell gone "$1" "${2:-10}"; }
 

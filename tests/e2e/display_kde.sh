@@ -47,11 +47,11 @@ start_display() {
     run_compositor "$E2E_TMP/kwin/kwin_wayland" --virtual --width 1280 --height 1024 --socket wayland-e2e --xwayland \
     --no-lockscreen --no-global-shortcuts --no-kactivities \
     --exit-with-session "$E2E_TMP/kwin/session.sh" >"$KWIN_LOG" 2>&1 &
-  local pid=$!
-  track "$pid"
+  KWIN_PID=$!
+  track "$KWIN_PID"
   for _ in $(seq 1 300); do
     [ -s "$envfile" ] && break
-    kill -0 "$pid" 2>/dev/null || break
+    kill -0 "$KWIN_PID" 2>/dev/null || break
     sleep 0.1
   done
   [ -s "$envfile" ] || cannot_start "KWin did not start: $(tail -n 5 "$KWIN_LOG")"
@@ -75,7 +75,7 @@ import json, re, sys
 sys.exit(0 if any(re.search(sys.argv[1], w["title"] or "") for w in json.load(sys.stdin)) else 1)' "$1"
 }
 
-wait_window() { kwin find "$1" "${2:-10}"; }
+wait_window() { kwin find "$1" "${2:-10}" || compositor_ended "$KWIN_PID" "$KWIN_LOG"; }
 
 wait_no_window() { kwin gone "$1" "${2:-10}"; }
 

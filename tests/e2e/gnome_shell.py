@@ -4,7 +4,8 @@ the session bus (DBUS_SESSION_BUS_ADDRESS in the environment): windows, focus,
 keys and clicks through the shell's own virtual input devices, screenshots.
 Windows are named by mutter's window id.
 
-Usage: gnome_shell.py ready [SECONDS]        waits for the shell, leaves the
+Usage: gnome_shell.py ready [SECONDS [PID]]  waits for the shell (while the
+                                             process PID lives), leaves the
                                              overview, blocks banners
        gnome_shell.py find PATTERN [SECONDS] the id of a shown window whose
                                              title matches; 1 when none came
@@ -197,10 +198,20 @@ def poll(seconds, test):
         time.sleep(0.1)
 
 
-def wait_ready(seconds):
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+
+
+def wait_ready(seconds, pid=None):
     """The shell answers on the bus and has finished starting: out of the
     overview, with banners blocked (they cover title bars and take keys)."""
     def ready():
+        if pid and not alive(pid):
+            raise SystemExit("gnome_shell: the shell ended while it started")
         try:
             shell = Shell()
             return shell if shell.eval("Main.layoutManager._startingUp === false") else None
@@ -223,7 +234,7 @@ def main(argv):
         raise SystemExit(__doc__)
     command, args = argv[1], argv[2:]
     if command == "ready":
-        wait_ready(float(args[0]) if args else 20)
+        wait_ready(float(args[0]) if args else 20, int(args[1]) if len(args) > 1 else None)
         return 0
     shell = Shell()
     seconds = float(args[1]) if len(args) > 1 and command in ("find", "gone", "focus", "focused") else 0

@@ -76,7 +76,9 @@ check_dialog() {
 }
 
 start_faked "2026-12-22 10:29:30"
-MAIN=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo'"
+MAIN=$(wait_window '^Untitled - dremo$' 15) ||
+  fail "no window titled 'Untitled - dremo' ($(kill -0 "$DREMO_PID" 2>/dev/null && echo running || echo ended):" \
+    "$(tail -n 5 "$E2E_TMP/err"))"
 focus_window "$MAIN"
 echo "the program is a $(fact client "$MAIN") client"
 if [ "$E2E_PLATFORM" = gnome ] && [ "$E2E_GNOME_X11" != yes ]; then
