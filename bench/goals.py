@@ -6,7 +6,9 @@ or "missed" ("n/a" when it was not measured).
 
 RESULTS_DIR holds what bench/run.sh wrote there: bench_core.json,
 bench_view.json (offscreen), bench_view-xcb.json (under Xvfb),
-bench_spawn.json as Google Benchmark JSON, and process.txt (key=value lines of bench/process/measure.sh).
+bench_spawn.json as Google Benchmark JSON, process.txt (key=value lines of
+bench/process/measure.sh), load-NAME.txt (the load average when NAME began),
+and NAME.goals (goal lines a benchmark wrote itself: measure|figure|goal|met).
 """
 import json
 import os
@@ -65,11 +67,35 @@ def number(text):
 
 
 ROWS = []
+LOAD = {"now": "-"}  # the load average while the rows' benchmark ran
+
+
+def use_load(results, name):
+    """The load average that run.sh noted when benchmark name began."""
+    try:
+        with open(os.path.join(results, f"load-{name}.txt")) as f:
+            LOAD["now"] = f.read().split()[0]
+    except (OSError, IndexError):
+        LOAD["now"] = "-"
 
 
 def row(measure, figure, goal, met):
     verdict = "n/a" if met is None else ("met" if met else "missed")
-    ROWS.append((measure, figure, goal, verdict))
+    ROWS.append((measure, figure, goal, LOAD["now"], verdict))
+
+
+def extra_rows(results):
+    """Goal lines a benchmark wrote itself: RESULTS/NAME.goals, one
+    "measure|figure|goal|met" line each (met, missed or n/a)."""
+    for name in sorted(os.listdir(results)):
+        if not name.endswith(".goals"):
+            continue
+        use_load(results, name[: -len(".goals")])
+        with open(os.path.join(results, name)) as f:
+            for line in f:
+                parts = line.rstrip("\n").split("|")
+                if len(parts) == 4:
+                    ROWS.append((parts[0], parts[1], parts[2], LOAD["now"], parts[3]))
 
 
 def ratio_row(measure, a, b, limit, unit="µs"):
@@ -93,10 +119,12 @@ def main():
     proc = load_pairs(os.path.join(d, "process.txt"))
 
     for label, times in (("bench_core", core), ("bench_view", view)):
+        use_load(d, label)
         big, small = find(times, "BM_CheckNoneDueCold", 100000), find(times, "BM_CheckNoneDueCold", 10)
         ratio_row(f"check, none due, cold: 100 000 vs 10 entries ({label})",
                   big and big[0], small and small[0], 2)
 
+    use_load(d, "process")
     one, many = number(proc.get("idle_1k_percent")), number(proc.get("idle_100k_percent"))
     for label, value in (("1 000", one), ("100 000", many)):
         if value is None:
@@ -105,6 +133,7 @@ def main():
             row(f"idle CPU, {label} entries", f"{value:.4f} %", "< 0.01 % of a core", value < 0.01)
     ratio_row("idle CPU, 100 000 vs 1 000 entries", many, one, 1.5, "%")
 
+    use_load(d, "bench_view-xcb")
     # Paint and redraw timed in turns, so that the machine's load meets both alike.
     for n in (10, 1000, 100000):
         turns = find(xcb, "BM_RedrawAgainstPaint", n)
@@ -115,6 +144,7 @@ def main():
         if repaints is not None:
             row(f"  repaints per redraw on xcb, {n} entries", f"{repaints:.2f}", "1", abs(repaints - 1) < 1e-9)
 
+    use_load(d, "bench_spawn")
     # A launch against a plain posix_spawn of the same program, timed in turns.
     for name, label in (("BM_LaunchInTurnAgainstPlainSpawn", "handed over in turn, as a check does"),
                         ("BM_WinExecAgainstPlainSpawn", "on the caller's thread")):
@@ -122,15 +152,22 @@ def main():
         counters = turns[1] if turns else {}
         ratio_row(f"a launch vs a plain posix_spawn, {label}", counters.get("launch_us"), counters.get("plain_us"), 1.25)
 
-    ratio_row("first paint vs the floor", number(proc.get("first_paint_ms")),
-              number(proc.get("floor_first_paint_ms")), 1.05, "ms")
+    extra_rows(d)
+
+    # Start-up, alternating with the floor: medians.
+    use_load(d, "process")
+    ratio_row("start-up to window shown vs the floor", number(proc.get("shown_ms")),
+              number(proc.get("floor_shown_ms")), 1.15, "ms")
+    ratio_row("start-up to first paint vs the floor", number(proc.get("first_paint_ms")),
+              number(proc.get("floor_first_paint_ms")), 1.02, "ms")
     ratio_row("peak resident size vs the floor", number(proc.get("peak_rss_kib")),
               number(proc.get("floor_peak_rss_kib")), 1.03, "KiB")
 
-    widths = [max(len(r[i]) for r in ROWS) for i in range(3)]
-    print("Goals")
-    for r in ROWS:
-        print(f"  {r[0]:<{widths[0]}}  {r[1]:<{widths[1]}}  {r[2]:<{widths[2]}}  {r[3]}")
+    header = ("measure", "figure", "goal", "load", "")
+    widths = [max(len(r[i]) for r in ROWS + [header]) for i in range(4)]
+    print("Goals (load: the 1-minute load average when the figure's benchmark began)")
+    for r in [header] + ROWS:
+        print(f"  {r[0]:<{widths[0]}}  {r[1]:<{widths[1]}}  {r[2]:<{widths[2]}}  {r[3]:>{widths[3]}}  {r[4]}")
     return 0
 
 

@@ -27,11 +27,19 @@ trap 'stop_xvfb; rm -rf "$results"' EXIT
 trap 'exit 130' INT TERM
 mkdir -m 700 "$results/runtime"
 
+# load NAME: the load average now, kept for the goals beside NAME's figures.
+load() {
+  local now
+  now=$(cut -d' ' -f1-3 /proc/loadavg)
+  echo "$now" >"$results/load-$1.txt"
+  echo "$now"
+}
+
 status=0
 for bench in "${benches[@]}"; do
   [ -x "$bench" ] || continue
   name=$(basename "$bench")
-  echo "== $name"
+  echo "== $name (load average $(load "$name"))"
   QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$results/runtime "$bench" --benchmark_min_time=0.2 \
     --benchmark_out="$results/$name.json" --benchmark_out_format=json || status=1
   echo
@@ -40,7 +48,7 @@ done
 # A paint against a redraw where it costs most, on an X server; three
 # repetitions each, their medians.
 if [ -x "$bin_dir/bench_view" ]; then
-  echo "== bench_view on xcb (Xvfb)"
+  echo "== bench_view on xcb (Xvfb) (load average $(load bench_view-xcb))"
   if start_xvfb 1280x1024 "$results/xvfb.log"; then
     DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$results/runtime "$bin_dir/bench_view" \
       --benchmark_filter='BM_Paint|BM_Redraw' --benchmark_min_time=0.2 --benchmark_repetitions=3 \
@@ -53,7 +61,17 @@ if [ -x "$bin_dir/bench_view" ]; then
   echo
 fi
 
+# The reminder storm on an X server: the window's longest freeze while one
+# check performs many due entries; it prints its own goal lines.
+if [ -x "$bin_dir/process_storm" ] && start_xvfb 1280x1024 "$results/xvfb-storm.log"; then
+  echo "== process_storm on xcb (Xvfb)"
+  DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$results/runtime "$bin_dir/process_storm" || status=1
+  stop_xvfb
+  echo
+fi
+
 # Whole-process figures against a minimal Qt program: start-up, memory, idle.
+echo "== bench/process/measure.sh (load average $(load process))"
 bash "$here/process/measure.sh" "$1" --figures "$results/process.txt" || status=1
 echo
 python3 "$here/goals.py" "$results" || status=1

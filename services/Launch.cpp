@@ -228,3 +228,5 @@ void WinExecInTurn(const QString& commandLine, int showCmd) {
   (void)showCmd;  // as WinExec's
   LaunchThread::Instance().Queue(commandLine);
 }
+
+void WaitForLaunchesInTurn() { LaunchThread::Instance().WaitUntilQueueDone(); }

@@ -45,3 +45,8 @@ unsigned WinExec(const QString& commandLine, int showCmd);
 // Returns at once; a command line that cannot start leaves its one line on
 // standard error when its turn comes.
 void WinExecInTurn(const QString& commandLine, int showCmd);
+
+// Returns once every command line handed to WinExecInTurn has been started
+// (or has failed to start): for an end of the program that skips the
+// teardown of static objects, which would otherwise wait for them.
+void WaitForLaunchesInTurn();

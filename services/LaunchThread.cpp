@@ -44,13 +44,16 @@ LaunchThread& LaunchThread::Instance() {
 }
 
 void LaunchThread::Queue(const QString& commandLine) {
+  bool needsWake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     StartLocked();
+    // Woken once for what it has not taken yet: it takes the whole queue.
+    needsWake = queue_.empty();
     queue_.push_back(commandLine);
     ++queued_;
   }
-  Wake();
+  if (needsWake || wake_ < 0) Wake();
 }
 
 void LaunchThread::Watch(pid_t child) {
@@ -58,12 +61,14 @@ void LaunchThread::Watch(pid_t child) {
     Adopt(child);
     return;
   }
+  bool needsWake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     StartLocked();
+    needsWake = handedOver_.empty();
     handedOver_.push_back(child);
   }
-  Wake();
+  if (needsWake || wake_ < 0) Wake();
 }
 
 void LaunchThread::WaitUntilQueueDone() {
@@ -138,12 +143,10 @@ void LaunchThread::Run() {
   for (;;) {
     std::deque<QString> batch;
     std::vector<pid_t> handed;
-    bool stopping = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       batch.swap(queue_);
       handed.swap(handedOver_);
-      stopping = stopping_;
     }
     for (pid_t child : handed) Adopt(child);
     StartBatch(batch);
@@ -151,8 +154,10 @@ void LaunchThread::Run() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       started_ += batch.size();
-      settled_.notify_all();
-      if (stopping && queue_.empty()) return;
+      if (!batch.empty()) settled_.notify_all();
+      // Read now, not with the batch: the reap above may have taken the
+      // wake-up that came with it, and nothing would wake the wait below.
+      if (stopping_ && queue_.empty()) return;
       if (!queue_.empty() || !handedOver_.empty()) continue;
     }
     Publish();
@@ -165,10 +170,8 @@ void LaunchThread::StartBatch(std::deque<QString>& batch) {
   size_t n = 0;
   for (const QString& line : batch) {
     WinExec(line, kShowNormal);
-    if (++n % kReapEvery == 0) {
-      ReapEnded(0);
-      Publish();
-    }
+    ReapOldest();
+    if (++n % kReapEvery == 0) ReapEnded(0);
   }
 }
 
@@ -180,6 +183,28 @@ void LaunchThread::Adopt(pid_t child) {
     if (pidfd >= 0) ++pidfds_;
   }
   watched_.push_back(Child{child, pidfd});
+}
+
+bool LaunchThread::Reaped(const Child& c) {
+  bool ended = false;
+  if (c.pidfd >= 0) {
+    siginfo_t info{};
+    ended = ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(c.pidfd), &info, WEXITED | WNOHANG) == 0
+                ? info.si_pid != 0
+                : errno == ECHILD;
+    if (ended) {
+      ::close(c.pidfd);
+      --pidfds_;
+    }
+  } else {
+    const pid_t r = ::waitpid(c.pid, nullptr, WNOHANG);
+    ended = r == c.pid || (r < 0 && errno == ECHILD);
+  }
+  return ended;
+}
+
+void LaunchThread::ReapOldest() {
+  while (!watched_.empty() && Reaped(watched_.front())) watched_.pop_front();
 }
 
 void LaunchThread::ReapEnded(int timeoutMs) {
@@ -198,33 +223,17 @@ void LaunchThread::ReapEnded(int timeoutMs) {
     (void)!::read(wake_, &count, sizeof count);
   }
   size_t next = 1;
-  std::vector<Child> running;
-  running.reserve(watched_.size());
+  std::deque<Child> running;
   for (const Child& c : watched_) {
-    bool ended = false;
-    if (c.pidfd >= 0) {
-      if (fds[next++].revents != 0) {
-        siginfo_t info{};
-        ended = ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(c.pidfd), &info, WEXITED | WNOHANG) == 0
-                    ? info.si_pid != 0
-                    : errno == ECHILD;
-      }
-    } else {
-      const pid_t r = ::waitpid(c.pid, nullptr, WNOHANG);
-      ended = r == c.pid || (r < 0 && errno == ECHILD);
-    }
-    if (!ended) {
-      running.push_back(c);
-    } else if (c.pidfd >= 0) {
-      ::close(c.pidfd);
-      --pidfds_;
-    }
+    const bool ready = c.pidfd < 0 || fds[next++].revents != 0;
+    if (!ready || !Reaped(c)) running.push_back(c);
   }
   watched_.swap(running);
 }
 
+// Wakes a waiter only when what it waits for may have come.
 void LaunchThread::Publish() {
   std::lock_guard<std::mutex> lock(mutex_);
   children_ = watched_.size();
-  settled_.notify_all();
+  if (children_ == 0) settled_.notify_all();
 }

@@ -51,6 +51,11 @@ class LaunchThread {
   void Run();
   void StartBatch(std::deque<QString>& batch);
   void Adopt(pid_t child);
+  // Reaps the oldest children as long as they have ended: a few system
+  // calls, which keep the watch short while a batch of short programs starts.
+  void ReapOldest();
+  // True when child has ended and has been reaped (its descriptor closed).
+  bool Reaped(const Child& child);
   // Reaps the children that have ended; waits up to timeoutMs (-1: no limit)
   // for one to end or for new work.
   void ReapEnded(int timeoutMs);
@@ -67,6 +72,6 @@ class LaunchThread {
   std::thread thread_;
 
   // The worker's own.
-  std::vector<Child> watched_;
+  std::deque<Child> watched_;  // in the order they were started
   size_t pidfds_ = 0;
 };

@@ -10,7 +10,9 @@
 
 #include "base/AfxRes.h"
 #include "base/Time.h"
+#include "CheckRedraws.h"
 #include "DesktopReminders.h"
+#include "services/Launch.h"
 #include "DremoDoc.h"
 #include "MyDlg.h"
 #include "resource.h"
@@ -47,6 +49,9 @@ CDremoView::CDremoView() {
 // terminal or in the session's journal. Nobody is told of the rows' end: the
 // table goes with the view.
 CDremoView::~CDremoView() {
+  // The programs of the reminders already performed start before the
+  // program ends, however it ends.
+  WaitForLaunchesInTurn();
   TellUnperformed(count);
   ForgetReadPlace();
   TaskList::DiscardTasks();
@@ -279,13 +284,19 @@ dremo::ReminderActions& CDremoView::Reminders() {
   return reminders != nullptr ? *reminders : desktop;
 }
 
+void CDremoView::ShowTable() {
+  if (redraws != nullptr) redraws->Show();
+}
+
 void CDremoView::FireTask(const dremo::BusinessNode& entry) {
   dremo::ReminderActions& actions = Reminders();
   switch (entry.reminder) {
     case dremo::Reminder::kMessage:
+      ShowTable();
       actions.ShowMessage();
       break;
     case dremo::Reminder::kSound:
+      ShowTable();
       actions.Beep();
       break;
     case dremo::Reminder::kApplication:
@@ -296,8 +307,8 @@ void CDremoView::FireTask(const dremo::BusinessNode& entry) {
   }
 }
 
-// Each step's drawing is on the screen, in one repaint, before the next
-// reminder can run.
+// The table on the screen follows the check at most once a frame, and is as
+// the list stands whenever the user is reminded and when the check ends.
 void CDremoView::CheckTasks() {
   CClientDC dc(this);
   const dremo::TableGeometry g = GetTableGeometry();
@@ -308,10 +319,16 @@ void CDremoView::CheckTasks() {
     GdiFlush();
     return;
   }
+  CheckRedraws checkRedraws(*this, dc, g);
+  redraws = &checkRedraws;
+  struct Done {
+    CheckRedraws*& redraws;
+    ~Done() { redraws = nullptr; }
+  } done{redraws};
   while (dremo::BusinessNode* entry = walk.Next()) {
     FireTask(*entry);
     walk.Removed(RemoveTask(walk.Before(), entry, walk.Row()));
-    RedrawTable(dc, g);
-    GdiFlush();
+    checkRedraws.Redraw();
   }
+  checkRedraws.Show();
 }

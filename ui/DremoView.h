@@ -11,6 +11,7 @@
 #include "view/ViewTable.h"
 
 class CDremoDoc;
+class CheckRedraws;
 
 class CDremoView : public CView, public dremo::TaskList, private CViewTable {
   DECLARE_DYNCREATE(CDremoView)
@@ -54,9 +55,11 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
   void OnFileStart();
 
   // One due-task check: performs and removes every due entry, redrawing the
-  // table after each removal, or discards the list at 00:00.
+  // table after each removal (on the screen at most once a frame), or
+  // discards the list at 00:00.
   void CheckTasks();
-  // Performs the reminder that entry's way chooses.
+  // Performs the reminder that entry's way chooses. The user sees the table
+  // as the list stands when a dialog or a beep reminds them.
   void FireTask(const dremo::BusinessNode& entry);
 
   // The reminders that FireTask performs: the MESSAGE dialog, the desktop's
@@ -95,7 +98,11 @@ class CDremoView : public CView, public dremo::TaskList, private CViewTable {
   };
   mutable ReadPlace readPlace;
 
+  // During a check: puts the check's table on the screen now.
+  void ShowTable();
+
   dremo::DueCheck due;                          // remembers the previous check's reading
+  CheckRedraws* redraws = nullptr;              // the running check's
   dremo::ReminderActions* reminders = nullptr;  // null: the desktop's own
 };
 

@@ -134,7 +134,8 @@ programs=(floor)
 [ "$have_dremo" -eq 1 ] && programs=(dremo floor)
 path_of() { if [ "$1" = dremo ]; then echo "$bin/dremo"; else echo "$bin/process_floor"; fi; }
 
-echo "measure.sh: $runs start-up runs of each program on $display (one warm-up first)..." >&2
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "measure.sh: $runs start-up runs of each program on $display (one warm-up first), load average $load_start..." >&2
 for p in "${programs[@]}"; do launch "$work/warmup" --timeout 30 -- "$(path_of "$p")"; done
 for i in $(seq 1 "$runs"); do
   order=("${programs[@]}")
@@ -167,7 +168,8 @@ fi
 # begins after 31 s: Qt's pooled threads of the start-up end after 30 s idle,
 # and while none ends each thread's exact run time can be summed (the
 # process's own figure counts in whole 10 ms ticks).
-echo "measure.sh: idle CPU time over $idle s, after 31 s..." >&2
+load_idle=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "measure.sh: idle CPU time over $idle s, after 31 s, load average $load_idle..." >&2
 idle_runs=(floor)
 [ "$have_dremo" -eq 1 ] && idle_runs=(dremo dremo100k floor)
 idle_pids=()
@@ -212,12 +214,14 @@ below() { awk -v v="$1" -v l="$2" 'BEGIN {if (v == "") print "n/a"; else if (v +
 
 echo
 echo "dremo against the floor: $runs start-up runs each (medians), display $display, windows dremo ${size[dremo]:-n/a}, floor ${size[floor]}"
+echo "load average: $load_start at the start-up runs, $load_idle at the idle runs, $(cut -d' ' -f1-3 /proc/loadavg) now"
 row "measure" "dremo" "floor" "ratio" "goal" "result"
 row "--------------------------------------------" "------------" "------------" "--------" "------------------" "------"
-r=$(ratio "$d_shown" "$f_shown")
+r_shown=$(ratio "$d_shown" "$f_shown")
+r=$r_shown
 row "start-up to window shown (ms)" "$(num "$d_shown" %.1f)" "$(num "$f_shown" %.1f)" "$r" "<= 1.15 x floor" "$(verdict "$r" 1.15)"
 r_paint=$(ratio "$d_paint" "$f_paint")
-row "start-up to first paint (ms)" "$(num "$d_paint" %.1f)" "$(num "$f_paint" %.1f)" "$r_paint" "<= 1.05 x floor" "$(verdict "$r_paint" 1.05)"
+row "start-up to first paint (ms)" "$(num "$d_paint" %.1f)" "$(num "$f_paint" %.1f)" "$r_paint" "<= 1.02 x floor" "$(verdict "$r_paint" 1.02)"
 r_hwm=$(ratio "$d_hwm" "$f_hwm")
 row "peak resident size, empty (VmHWM, KiB)" "$(num "$d_hwm" %.0f)" "$(num "$f_hwm" %.0f)" "$r_hwm" "<= 1.03 x floor" "$(verdict "$r_hwm" 1.03)"
 if [ "$have_dremo" -eq 1 ]; then
@@ -236,10 +240,11 @@ row "  repaints of the window while idle" "$(num "$(idle_value idle_repaints dre
   "$(num "$(idle_value idle_repaints floor)" %s)" "-" "-" "info"
 if [ -n "$figures" ]; then
   {
+    echo "shown_ms=$d_shown"; echo "floor_shown_ms=$f_shown"; echo "shown_ratio=$r_shown"
     echo "first_paint_ms=$d_paint"; echo "floor_first_paint_ms=$f_paint"; echo "first_paint_ratio=$r_paint"
     echo "peak_rss_kib=$d_hwm"; echo "floor_peak_rss_kib=$f_hwm"; echo "peak_rss_ratio=$r_hwm"
     echo "idle_1k_percent=$d_idle"; echo "idle_100k_percent=$h_idle"; echo "idle_ratio=$r_idle"
-    echo "runs=$runs"; echo "idle_s=$idle"
+    echo "runs=$runs"; echo "idle_s=$idle"; echo "load_start=$load_start"; echo "load_idle=$load_idle"
   } >"$figures"
 fi
 echo

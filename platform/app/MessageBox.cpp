@@ -5,6 +5,23 @@
 #include <QWidget>
 
 #include "app/WinApp.h"
+#include "dialog/WaylandModal.h"
+
+namespace {
+
+// A message box with an owner blocks it: shown, it tells a Wayland
+// compositor so, as the dialogs do, to be placed over its owner.
+class OwnedMessageBox final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  void setVisible(bool visible) override {
+    const bool showing = visible && !isVisible();
+    QMessageBox::setVisible(visible);
+    if (showing && isVisible() && parentWidget() != nullptr) AfxMarkModalOnWayland(this);
+  }
+};
+
+}  // namespace
 
 CString AfxGetAppName() {
   CWinApp* app = AfxGetApp();
@@ -34,7 +51,7 @@ int AfxMessageBox(const CString& text, UINT nType) {
     case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
     default: break;
   }
-  QMessageBox box(icon, AfxGetAppName(), text, buttons, AfxGetDialogOwner());
+  OwnedMessageBox box(icon, AfxGetAppName(), text, buttons, AfxGetDialogOwner());
   // The buttons in the order they are shown: MB_DEFBUTTON2 makes the second
   // the default (No of Yes/No), for a question whose Yes cannot be undone.
   if ((nType & MB_DEFBUTTON2) != 0 && box.buttons().size() >= 2) {

@@ -46,6 +46,14 @@ void AfxOnTerminationSignal(std::function<void()> before) {
     if (before) before();
     EndAsTheSignalWould(byte);
   });
+  // Once the application is gone no loop reads the pipe: the signals end
+  // the process at once again, as during the exit's last steps.
+  QObject::connect(notifier, &QObject::destroyed, [] {
+    for (const int signo : kSignals) {
+      struct sigaction current = {};
+      if (::sigaction(signo, nullptr, &current) == 0 && current.sa_handler == Handle) std::signal(signo, SIG_DFL);
+    }
+  });
   struct sigaction action = {};
   action.sa_handler = Handle;
   sigemptyset(&action.sa_mask);

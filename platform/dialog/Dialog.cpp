@@ -10,11 +10,11 @@
 #include "dialog/DialogAccessible.h"
 #include "dialog/DialogControls.h"
 #include "dialog/DialogFont.h"
-#include "dialog/DialogTitleBar.h"
 #include "dialog/DialogUnits.h"
 #include "dialog/DialogWindow.h"
 #include "dialog/GroupBoxFrame.h"
 #include "dialog/RadioGroup.h"
+#include "dialog/TitleBar.h"
 #include "res/Resources.h"
 #include "base/WindowStyles.h"
 
@@ -168,7 +168,7 @@ void CDialog::CreateDialogWindow(const res::DialogTemplate& tpl) {
   if (tpl.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   // Qt drops the frameless hint beside any title bar hint: the bar of the
   // dialog's own shows what those hints ask for.
-  const bool ownTitleBar = AfxDialogsDrawTheirTitleBars();
+  const bool ownTitleBar = AfxDrawOwnTitleBars();
   if (ownTitleBar) flags = Qt::Dialog | Qt::FramelessWindowHint;
   auto* window = new DialogWindow(this, owner, flags);
   m_impl->window = window;
@@ -187,9 +187,9 @@ void CDialog::CreateDialogWindow(const res::DialogTemplate& tpl) {
     window->setFixedSize(client);
     return;
   }
-  const int bar = DialogTitleBar::HeightFor(window);
+  const int bar = TitleBar::HeightFor(window);
   window->setFixedSize(client.width(), bar + client.height());
-  new DialogTitleBar(window, (tpl.style & WS_SYSMENU) != 0);
+  new TitleBar(window, (tpl.style & WS_SYSMENU) != 0 ? TitleBar::kClose : 0);
   auto* area = new QWidget(window);
   area->setObjectName(QStringLiteral("dialogClientArea"));
   area->setGeometry(QRect(QPoint(0, bar), client));

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
 #include "app/FileName.h"
@@ -143,10 +144,9 @@ QString AfxDocumentPath(const QString& path) {
   const QByteArray name = bytes.mid(slash + 1);
   const bool nameIsFolder = name.isEmpty() || name == "." || name == "..";
   const QByteArray folder = nameIsFolder ? bytes : slash == 0 ? QByteArray("/") : bytes.left(slash);
-  char* real = ::realpath(folder.constData(), nullptr);
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.constData(), nullptr), &std::free);
   if (real == nullptr) return AfxDecodeFileName(bytes);
-  QByteArray resolved(real);
-  std::free(real);
+  QByteArray resolved(real.get());
   if (!nameIsFolder) resolved += (resolved.endsWith('/') ? "" : "/") + name;
   return AfxDecodeFileName(resolved);
 }

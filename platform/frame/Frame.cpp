@@ -13,10 +13,12 @@
 
 #include "app/WinApp.h"
 #include "base/AfxRes.h"
+#include "dialog/TitleBar.h"
 #include "doc/Document.h"
 #include "frame/CommandActions.h"
 #include "frame/ControlBar.h"
 #include "frame/DockSides.h"
+#include "frame/FrameEdges.h"
 #include "frame/FrameWindow.h"
 #include "frame/StatusBar.h"
 #include "frame/ToolBar.h"
@@ -86,6 +88,7 @@ BOOL CFrameWnd::CreateFrameWindow(UINT nIDResource, CREATESTRUCT& cs, CCreateCon
   }
   auto* window = new Window(this);
   Attach(window);
+  if (AfxDrawOwnTitleBars()) DrawOwnTitleBar(window);
   window->setWindowTitle(m_strTitle);
   const QIcon icon = res::LoadIcon(static_cast<int>(nIDResource));
   if (!icon.isNull()) window->setWindowIcon(icon);
@@ -102,6 +105,17 @@ BOOL CFrameWnd::CreateFrameWindow(UINT nIDResource, CREATESTRUCT& cs, CCreateCon
     return FALSE;
   }
   return TRUE;
+}
+
+// Where the compositor draws no frame: frameless, under a title bar of the
+// window's own with the boxes a main window has, above the menu, the bars
+// and the view, which keep their places relative to each other; a strip on
+// the other sides resizes the window.
+void CFrameWnd::DrawOwnTitleBar(QMainWindow* window) {
+  window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  window->setContentsMargins(kFrameEdge, TitleBar::HeightFor(window), kFrameEdge, kFrameEdge);
+  new TitleBar(window, TitleBar::kClose | TitleBar::kMinimize | TitleBar::kMaximize);
+  new FrameEdges(window);
 }
 
 // The client area gets a sensible desktop size, within the screen.

@@ -101,6 +101,7 @@ class CFrameWnd : public CWnd {
   void CreateMenuAction(QWidget* menu, const res::MenuItem& item);
   void CreateAccelerators(UINT nIDResource);
   void ResizeToDesktop();
+  static void DrawOwnTitleBar(QMainWindow* window);
   // The document the frame shows: the active view's, else the first view's.
   CDocument* ShownDocument() const;
   QAction* CommandAction(UINT nID);  // made on first use

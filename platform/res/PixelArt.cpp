@@ -1,6 +1,7 @@
 #include "res/PixelArt.h"
 
 #include <QGuiApplication>
+#include <QColorSpace>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPaintDevice>
@@ -108,10 +109,22 @@ class PixelArtEngine : public QIconEngine {
 
 }  // namespace
 
+// Each pixel copied into its block by hand: QImage::scaled would make a
+// transformed copy through the general (floating-point) transform, with a
+// second image on the way, which the window icon paid for at every start.
 QImage EnlargePixelArt(const QImage& art, int factor) {
   const QImage plain = art.convertToFormat(QImage::Format_ARGB32);
   if (factor <= 1 || art.isNull()) return plain;
-  return plain.scaled(art.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  QImage large(art.size() * factor, QImage::Format_ARGB32);
+  if (large.isNull()) return large;
+  large.setColorSpace(plain.colorSpace());
+  for (int y = 0; y < plain.height(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+    auto* first = reinterpret_cast<QRgb*>(large.scanLine(y * factor));
+    for (int x = 0; x < plain.width(); ++x) std::fill_n(first + x * factor, factor, from[x]);
+    for (int k = 1; k < factor; ++k) std::copy_n(first, large.width(), reinterpret_cast<QRgb*>(large.scanLine(y * factor + k)));
+  }
+  return large;
 }
 
 int PixelArtFactor(qreal devicePixelRatio) {

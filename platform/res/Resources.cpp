@@ -3,6 +3,9 @@
 // or an image that cannot be read.
 #include "res/Resources.h"
 
+#include "res/IconFile.h"
+
+#include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
@@ -191,14 +194,19 @@ QIcon LoadIcon(int id) {
   if (const auto it = cache.find(id); it != cache.end()) return it->second;
   const QString path = IconPath(id);
   if (path.isEmpty()) return QIcon();
-  // Every drawing of the file, so that each size is made from the best one.
-  QImageReader reader(path);
-  QList<QImage> drawings;
-  do {
-    const QImage image = reader.read();
-    if (image.isNull()) break;
-    drawings.append(image);
-  } while (reader.jumpToNextImage());
+  // Every drawing of the file, so that each size is made from the best one:
+  // read here (see IconFile.h), or by Qt's plugin when this cannot.
+  QFile file(path);
+  QList<QImage> drawings = file.open(QIODevice::ReadOnly) ? ReadIconFile(file.readAll()) : QList<QImage>();
+  QImageReader reader;
+  if (drawings.isEmpty()) {
+    reader.setFileName(path);
+    do {
+      const QImage image = reader.read();
+      if (image.isNull()) break;
+      drawings.append(image);
+    } while (reader.jumpToNextImage());
+  }
   const QIcon icon = PixelArtIcon(drawings, IconSizes(drawings));
   if (icon.isNull()) {
     warn(QStringLiteral("cannot read icon %1 from %2: %3").arg(id).arg(path, reader.errorString()));

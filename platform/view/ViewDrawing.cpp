@@ -1,9 +1,36 @@
 #include "view/ViewDrawing.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
+
+namespace {
+
+// A text's advance and the box of its glyphs, measured once: a table drawn
+// again and again draws the same texts, and laying a text out costs more
+// than anything else a client context does with it. Kept for one font; a
+// few thousand texts at most.
+struct TextMeasure {
+  int advance = 0;
+  QRect glyphs;  // relative to the baseline's start
+};
+
+const TextMeasure& Measure(const QString& text, const QFont& font, const QFontMetrics& fm) {
+  static QFont measuredFont;
+  static QHash<QString, TextMeasure> measured;
+  constexpr qsizetype kKept = 4096;
+  if (!(font == measuredFont) || measured.size() >= kKept) {
+    measured.clear();
+    measuredFont = font;
+  }
+  auto it = measured.find(text);
+  if (it == measured.end()) it = measured.insert(text, TextMeasure{fm.horizontalAdvance(text), fm.boundingRect(text)});
+  return *it;
+}
+
+}  // namespace
 
 DrawOp DrawOp::Text(QPoint topLeft, const QString& text, const QFont& font, const QFontMetrics& fm) {
   DrawOp op;
@@ -14,9 +41,10 @@ DrawOp DrawOp::Text(QPoint topLeft, const QString& text, const QFont& font, cons
   // The white cell is filled here rather than by the painter's opaque
   // background, which follows each script run's own font: this way the cell
   // is exactly known, and a later text can be known to hide this one.
-  op.m_opaque = QRect(topLeft, QSize(fm.horizontalAdvance(text), fm.height()));
+  const TextMeasure& m = Measure(text, font, fm);
+  op.m_opaque = QRect(topLeft, QSize(m.advance, fm.height()));
   // Glyphs may reach past their cell (and antialiasing past the glyph box).
-  op.m_area = fm.boundingRect(text).translated(op.m_baseline).adjusted(-2, -2, 2, 2).united(op.m_opaque);
+  op.m_area = m.glyphs.translated(op.m_baseline).adjusted(-2, -2, 2, 2).united(op.m_opaque);
   return op;
 }
 
@@ -54,22 +82,42 @@ void ClientOutput::Add(DrawOp op, const QRect& client) {
   const QRect seen = op.Area().intersected(client);
   if (seen.isEmpty()) return;
   // Whatever the new operation covers completely can never show again.
+  // Forgetting it only saves drawing, so a text, which hides little, looks
+  // among the latest operations alone: a long record is read whole only by
+  // what can hide much of it.
   const QRect& cover = op.Opaque();
-  if (!cover.isEmpty()) {
-    m_ops.erase(std::remove_if(m_ops.begin(), m_ops.end(),
-                               [&](const Entry& e) { return cover.contains(e.op.Area().intersected(client)); }),
-                m_ops.end());
+  const auto hidden = [&cover](const QRect& r) {
+    return cover.left() <= r.left() && r.right() <= cover.right() && cover.top() <= r.top() &&
+           r.bottom() <= cover.bottom();
+  };
+  const size_t reach = op.IsText() ? std::min(m_seen.size(), kTextReach) : m_seen.size();
+  const auto first = std::find_if(m_seen.end() - static_cast<std::ptrdiff_t>(reach), m_seen.end(), hidden);
+  if (first != m_seen.end()) {
+    size_t kept = static_cast<size_t>(first - m_seen.begin());
+    for (size_t i = kept; i < m_seen.size(); ++i) {
+      if (hidden(m_seen[i])) continue;
+      m_ops[kept] = std::move(m_ops[i]);
+      m_seen[kept] = m_seen[i];
+      ++kept;
+    }
+    m_ops.erase(m_ops.begin() + static_cast<std::ptrdiff_t>(kept), m_ops.end());
+    m_seen.resize(kept);
   }
   m_pendingArea = m_pendingArea.united(seen);
   m_ops.push_back({std::move(op), true});
+  m_seen.push_back(seen);
 }
 
 void ClientOutput::Clear() {
   m_ops.clear();
+  m_seen.clear();
   m_pendingArea = QRect();
 }
 
-void ClientOutput::ForgetOperations() { m_ops.clear(); }
+void ClientOutput::ForgetOperations() {
+  m_ops.clear();
+  m_seen.clear();
+}
 
 void ClientOutput::DrawPending(QPainter& p) {
   for (Entry& e : m_ops) {

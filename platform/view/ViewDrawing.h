@@ -24,6 +24,7 @@ class DrawOp {
   static DrawOp Box(const QRect& outer);
 
   void Draw(QPainter& p) const;
+  bool IsText() const { return m_isText; }
   // Every pixel the operation may change.
   const QRect& Area() const { return m_area; }
   // The pixels it sets whatever was under them.
@@ -45,6 +46,8 @@ class ClientOutput {
   // More operations than this, left over after pruning, are better kept as
   // an image.
   static constexpr size_t kMaxOperations = 2000;
+  // How many of the latest operations a text can hide.
+  static constexpr size_t kTextReach = 256;
 
   // Adds an operation; client is the view's client rectangle. Operations
   // that it hides completely are forgotten.
@@ -71,5 +74,9 @@ class ClientOutput {
     bool pending;
   };
   std::vector<Entry> m_ops;
+  // The part of each operation's area inside the client rectangle when it
+  // was added, beside the operations: every addition reads them all, and
+  // mostly hides none of them.
+  std::vector<QRect> m_seen;
   QRect m_pendingArea;
 };

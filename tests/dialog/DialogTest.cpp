@@ -2,7 +2,7 @@
 // widgets on the offscreen platform: typing, clicking, keys, focus, layout.
 #include "dialog/Dialog.h"
 #include "base/WindowStyles.h"
-#include "dialog/DialogTitleBar.h"
+#include "dialog/TitleBar.h"
 #include "Message.h"
 #include "MyDlg.h"
 #include "res/Resources.h"
@@ -25,21 +25,12 @@
 #include <QtTest>
 
 #include <functional>
-#include <optional>
 #include <memory>
 
 #include "driving.h"
+#include "own_title_bars.h"
 
 namespace {
-
-// Dialogs carry their own title bars while it lives.
-class OwnTitleBars {
- public:
-  OwnTitleBars() { AfxSetDialogTitleBarsForTesting(true); }
-  ~OwnTitleBars() { AfxSetDialogTitleBarsForTesting(std::nullopt); }
-  OwnTitleBars(const OwnTitleBars&) = delete;
-  OwnTitleBars& operator=(const OwnTitleBars&) = delete;
-};
 
 // Types text as a keyboard would: one key event per character, a character
 // outside the BMP as one event with its surrogate pair.
@@ -556,7 +547,7 @@ class DialogTest : public QObject {
       CDialog dlg(static_cast<UINT>(id));
       OnModal driver([&](QDialog* d) {
         QVERIFY(!(d->windowFlags() & Qt::FramelessWindowHint));
-        QVERIFY(d->findChild<DialogTitleBar*>() == nullptr);
+        QVERIFY(d->findChild<TitleBar*>() == nullptr);
         client = d->size();
         for (int i = 0; i < dlg.GetControlCount(); ++i) plain.push_back(dlg.GetControl(i)->geometry());
         d->reject();
@@ -564,13 +555,13 @@ class DialogTest : public QObject {
       dlg.DoModal();
       QVERIFY(driver.ran() && !driver.stuck());
     }
-    const OwnTitleBars drawn;
+    const support::OwnTitleBars drawn;
     CDialog dlg(static_cast<UINT>(id));
     OnModal driver([&](QDialog* d) {
       QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
-      auto* bar = d->findChild<DialogTitleBar*>();
+      auto* bar = d->findChild<TitleBar*>();
       QVERIFY(bar != nullptr);
-      QCOMPARE(bar->geometry(), QRect(0, 0, client.width(), DialogTitleBar::HeightFor(d)));
+      QCOMPARE(bar->geometry(), QRect(0, 0, client.width(), TitleBar::HeightFor(d)));
       QCOMPARE(d->size(), QSize(client.width(), bar->height() + client.height()));
       QWidget* area = dlg.GetControl(0)->parentWidget();
       QCOMPARE(area->geometry(), QRect(QPoint(0, bar->height()), client));
@@ -592,10 +583,10 @@ class DialogTest : public QObject {
   // The bar's close box ends the dialog as the desktop's close box does,
   // through OnCancel; and the keys still go round the template's controls.
   void ownTitleBarsCloseBoxCancels() {
-    const OwnTitleBars drawn;
+    const support::OwnTitleBars drawn;
     Message dlg;
     OnModal driver([&](QDialog* d) {
-      QToolButton* box = d->findChild<DialogTitleBar*>()->CloseBox();
+      QToolButton* box = d->findChild<TitleBar*>()->BoxButton(TitleBar::kClose);
       QVERIFY(box != nullptr && box->isVisible());
       QTest::mouseClick(box, Qt::LeftButton);
     });

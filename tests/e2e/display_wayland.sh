@@ -138,6 +138,9 @@ grab_window() {
 # The whole screen as a PNG into $1.
 grab_screen() { grim -t png "$1"; }
 
+# The screen's area X Y WIDTH HEIGHT as a binary PPM into $5.
+grab_area() { grim -t ppm -g "$1,$2 $3x$4" "$5"; }
+
 # What a Wayland desktop matches window $1 to its desktop entry by: its app
 # id, and the entry's file name without .desktop (desktop_entry_key FILE).
 window_app_id() { python3 "$SWAY_TREE" app-id "$1"; }

@@ -125,6 +125,9 @@ grab_window() { import -window "$1" -depth 8 "$2"; }
 # The whole screen as a PNG into $1.
 grab_screen() { import -window root "$1"; }
 
+# The screen's area X Y WIDTH HEIGHT as a binary PPM into $5.
+grab_area() { import -window root -crop "$3x$4+$1+$2" -depth 8 "$5"; }
+
 # What an X11 desktop matches window $1 to its desktop entry by: the class
 # of its WM_CLASS, and the entry's StartupWMClass (desktop_entry_key FILE).
 window_app_id() {

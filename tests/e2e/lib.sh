@@ -8,7 +8,10 @@
 #   window_shown PATTERN, window_exists PATTERN, wait_window PATTERN SECONDS,
 #   wait_no_window PATTERN SECONDS, focus_window ID, client_origin ID,
 #   key COMBO..., type_text TEXT, click X Y, grab_window ID FILE.ppm,
-#   grab_screen FILE.png, window_app_id ID, desktop_entry_key FILE.
+#   grab_screen FILE.png, window_app_id ID, desktop_entry_key FILE;
+# and, where a part of the screen can be grabbed quickly, grab_area X Y WIDTH
+# HEIGHT FILE.ppm, on which the steps below wait for what they change (where
+# it is missing they wait a fixed time).
 # Sourced with: DREMO=<path of the program>.
 set -u
 
@@ -89,13 +92,59 @@ wait_exit() {
   return 1
 }
 
+# Waits up to $6 seconds until the screen's pixels in the area X Y WIDTH
+# HEIGHT ($1 to $4) differ from the grab $5 of it; 1 when they do not.
+wait_area_changed() { wait_area differ "$@"; }
+# The same, until they are as in the grab $5 again.
+wait_area_back() { wait_area same "$@"; }
+wait_area() {
+  local want=$1 x=$2 y=$3 w=$4 h=$5 before=$6 seconds=${7:-5} now="$E2E_TMP/area-now.ppm" got
+  local until=$((SECONDS + seconds))
+  while :; do
+    grab_area "$x" "$y" "$w" "$h" "$now" || return 1
+    if cmp -s "$before" "$now"; then got=same; else got=differ; fi
+    [ "$got" = "$want" ] && return 0
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.02
+  done
+}
+can_grab_area() { declare -F grab_area >/dev/null; }
+
+# Grabs window $1 into $2 once its pixels have settled: two grabs in a row
+# alike and, when $4 names a grab from before, unlike that one. 1 when that
+# does not come within $3 seconds.
+wait_window_settled() {
+  local id=$1 file=$2 seconds=$3 before=${4:-} last="$E2E_TMP/settled-last.ppm"
+  local until=$((SECONDS + seconds))
+  grab_window "$id" "$last" || return 1
+  while :; do
+    sleep 0.05
+    grab_window "$id" "$file" || return 1
+    if cmp -s "$last" "$file" && { [ -z "$before" ] || ! cmp -s "$before" "$file"; }; then
+      return 0
+    fi
+    [ "$SECONDS" -lt "$until" ] || return 1
+    mv "$file" "$last"
+  done
+}
+
 # Clicks the middle of a dialog control given in dialog units (x y cx cy),
-# in the dialog window $1, with the dialog base units 7 x 13.
+# in the dialog window $1, with the dialog base units 7 x 13, and waits until
+# the control shows it (an edit box its caret, a radio button its dot).
 click_dialog_item() {
   local win=$1 x=$2 y=$3 cx=$4 cy=$5
   client_origin "$win"
-  click $((X + (2 * x + cx) * 7 / 8)) $((Y + (2 * y + cy) * 13 / 16))
-  sleep 0.1
+  local cx_px=$((X + (2 * x + cx) * 7 / 8)) cy_px=$((Y + (2 * y + cy) * 13 / 16))
+  if ! can_grab_area; then
+    click "$cx_px" "$cy_px"
+    sleep 0.1
+    return
+  fi
+  local area=($((X + x * 7 / 4)) $((Y + y * 13 / 8)) $((cx * 7 / 4)) $((cy * 13 / 8)))
+  grab_area "${area[@]}" "$E2E_TMP/control.ppm" || fail "cannot grab the control at $x,$y of window $win"
+  click "$cx_px" "$cy_px"
+  wait_area_changed "${area[@]}" "$E2E_TMP/control.ppm" 5 ||
+    fail "a click on the control at $x,$y (dialog units) of window $win changed nothing there"
 }
 
 # Adds an entry through the "BUSINESS" dialog as a user does: Ctrl+N, a click
@@ -128,24 +177,39 @@ add_entry() {
   wait_no_window '^BUSINESS$' 10 || fail "Enter did not close the 'BUSINESS' dialog"
 }
 
-# File > Start from the keyboard, through the menu: Alt+F opens File with
-# New highlighted, Down moves to Start, Enter chooses it.
-menu_start() {
+# Opens the File menu of the main window $1 from the keyboard (Alt+F, New
+# highlighted) and waits until it is shown: the pixels where it drops down,
+# over the view's corner, change. MENU_AREA and menu-closed.ppm keep that
+# place and its pixels with the menu closed.
+open_file_menu() {
   local main=$1
   focus_window "$main"
+  if ! can_grab_area; then
+    key alt+f
+    sleep 0.4
+    return
+  fi
+  client_origin "$main"
+  MENU_AREA=($((X + 10)) $((Y + 25)) 100 40)
+  grab_area "${MENU_AREA[@]}" "$E2E_TMP/menu-closed.ppm" || fail "cannot grab the main window $main"
   key alt+f
-  sleep 0.4
-  key Down
-  sleep 0.2
-  key Return
-  sleep 0.3
+  wait_area_changed "${MENU_AREA[@]}" "$E2E_TMP/menu-closed.ppm" 5 || fail "Alt+F did not open the File menu"
+}
+
+# File > Start from the keyboard, through the menu: Down moves from New to
+# Start, Enter chooses it; the menu is gone when this returns.
+menu_start() {
+  open_file_menu "$1"
+  key Down Return
+  if can_grab_area; then
+    wait_area_back "${MENU_AREA[@]}" "$E2E_TMP/menu-closed.ppm" 5 || fail "File > Start did not close the File menu"
+  else
+    sleep 0.3
+  fi
 }
 
 # File > Exit from the keyboard.
 menu_exit() {
-  local main=$1
-  focus_window "$main"
-  key alt+f
-  sleep 0.3
+  open_file_menu "$1"
   key x
 }

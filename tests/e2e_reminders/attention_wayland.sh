@@ -10,18 +10,12 @@
 #   keeps the focus, and without a sound device the one line of the program's
 #   own says that nothing sounds (no bell is promised).
 # Usage: attention_wayland.sh DREMO
-DREMO=$1
 if [ "${E2E_PLATFORM:-x11}" != wayland ]; then
   echo "SKIP: this is the Wayland side; attention_reminder.sh is X11's" >&2
   exit 77
 fi
-. "$(dirname "$0")/../e2e/lib.sh"
-. "$(dirname "$0")/rem_lib.sh"
+. "$(dirname "$0")/begin.sh" "$1"
 . "$(dirname "$0")/attention_lib.sh"
-
-start_display
-setup_app_env
-export TZ=UTC
 
 # The "urgent" or "focused" field of window $2 in sway's tree is true ($1).
 con_is() {

@@ -6,20 +6,16 @@
 # erase outline. The clock runs twice as fast, starting 20 real seconds before
 # the minute, so that the whole minute passes within the test.
 # Usage: command_reminder.sh DREMO
-DREMO=$1
-. "$(dirname "$0")/../e2e/lib.sh"
-. "$(dirname "$0")/rem_lib.sh"
-start_display
-setup_app_env
-export TZ=UTC
+. "$(dirname "$0")/begin.sh" "$1"
 log="$E2E_TMP/fired.log"
 
 start_faked_main "2026-12-22 10:29:20" 2
 
+grab_ppm "$main" "$E2E_TMP/empty.ppm"
 add_entry "$main" 'write the log' 10 30 application "sh -c \"echo fired >> $log\""
 add_entry "$main" 'stays' 11 0 sound
-sleep 0.3
-grab_ppm "$main" "$E2E_TMP/before.ppm"
+wait_window_settled "$main" "$E2E_TMP/before.ppm" 5 "$E2E_TMP/empty.ppm" ||
+  fail "the main window did not change after the entries were added"
 read -r top view_h row_dark < <(python3 "$E2E_DIR/pixels.py" "$E2E_TMP/before.ppm")
 [ "$view_h" -gt 200 ] || fail "no view found in the main window (white band of $view_h pixels)"
 [ "$row_dark" -gt 50 ] || fail "the first entry shows no row ($row_dark dark pixels)"

@@ -6,15 +6,11 @@
 # Start from the menu by its keys, and the "MESSAGE" dialog comes up in the
 # entry's minute. No pointer event is sent.
 # Usage: keyboard_entry.sh DREMO
-DREMO=$1
-. "$(dirname "$0")/../e2e/lib.sh"
-. "$(dirname "$0")/rem_lib.sh"
-start_display
-setup_app_env
-export TZ=UTC
+. "$(dirname "$0")/begin.sh" "$1"
 
 start_faked_main "2026-12-22 10:29:38"
 
+grab_ppm "$main" "$E2E_TMP/empty.ppm"
 key ctrl+n
 dlg=$(wait_window '^BUSINESS$' 10) || fail "Ctrl+N opened no 'BUSINESS' dialog"
 focus_window "$dlg"
@@ -25,14 +21,15 @@ type_text 10
 key Tab Tab
 type_text 30
 key Tab
+grab_ppm "$dlg" "$E2E_TMP/typed.ppm"
 key Down
 key Up
-sleep 0.3
+wait_window_settled "$dlg" "$E2E_TMP/chosen.ppm" 5 "$E2E_TMP/typed.ppm" || fail "Down and Up checked no way"
 screenshot business_by_keys.png
 key Return
 wait_no_window '^BUSINESS$' 10 || fail "Enter did not close the 'BUSINESS' dialog"
-sleep 0.3
-grab_ppm "$main" "$E2E_TMP/before.ppm"
+wait_window_settled "$main" "$E2E_TMP/before.ppm" 5 "$E2E_TMP/empty.ppm" ||
+  fail "the main window did not change after the entry was made"
 read -r _ view_h row_dark < <(python3 "$E2E_DIR/pixels.py" "$E2E_TMP/before.ppm")
 [ "$view_h" -gt 200 ] || fail "no view found in the main window (white band of $view_h pixels)"
 [ "$row_dark" -gt 50 ] || fail "the new entry shows no row ($row_dark dark pixels)"

@@ -6,18 +6,14 @@
 # erased inside its black outline with "LIST  IS EMPTY!" written where the
 # business column starts, the headers gone.
 # Usage: message_reminder.sh DREMO
-DREMO=$1
-. "$(dirname "$0")/../e2e/lib.sh"
-. "$(dirname "$0")/rem_lib.sh"
-start_display
-setup_app_env
-export TZ=UTC
+. "$(dirname "$0")/begin.sh" "$1"
 
 start_faked_main "2026-12-22 10:29:42"
 
+grab_ppm "$main" "$E2E_TMP/empty.ppm"
 add_entry "$main" 'call Anna' 10 30 message
-sleep 0.3
-grab_ppm "$main" "$E2E_TMP/before.ppm"
+wait_window_settled "$main" "$E2E_TMP/before.ppm" 5 "$E2E_TMP/empty.ppm" ||
+  fail "the main window did not change after the entry was added"
 read -r top view_h row_dark < <(python3 "$E2E_DIR/pixels.py" "$E2E_TMP/before.ppm")
 [ "$view_h" -gt 200 ] || fail "no view found in the main window (white band of $view_h pixels)"
 [ "$row_dark" -gt 50 ] || fail "the new entry shows no row ($row_dark dark pixels)"
@@ -30,7 +26,7 @@ msg=$(wait_window '^MESSAGE$' 40) || fail "no 'MESSAGE' dialog came in 10:30"
 at=$(date -u -d "@$(faked_now)" +%H:%M:%S)
 echo "'MESSAGE' came at $at"
 case $at in 10:30:*) ;; *) fail "the 'MESSAGE' dialog came at $at, not in 10:30" ;; esac
-sleep 0.5
+wait_window_settled "$msg" "$E2E_TMP/message.ppm" 5 || fail "the 'MESSAGE' dialog was not drawn"
 screenshot message_dialog.png
 
 # While it is open the entry is still shown.
@@ -41,10 +37,11 @@ read -r _ _ open_dark < <(python3 "$E2E_DIR/pixels.py" "$E2E_TMP/open.ppm")
 focus_window "$msg"
 key Return
 wait_no_window '^MESSAGE$' 10 || fail "Enter did not close the 'MESSAGE' dialog"
-sleep 0.5
+closed=$(faked_now)
+wait_window_settled "$main" "$E2E_TMP/after.ppm" 5 "$E2E_TMP/open.ppm" ||
+  fail "the main window was not drawn again after the dialog closed"
 screenshot emptied_table.png
 
-grab_ppm "$main" "$E2E_TMP/after.ppm"
 python3 "$REM_DIR/table.py" "$E2E_TMP/after.ppm" "$top" "$view_h" >"$E2E_TMP/table" || fail "cannot read the grab"
 cat "$E2E_TMP/table"
 value() { awk -v k="$1" '$1 == k { print $2 }' "$E2E_TMP/table"; }
@@ -55,8 +52,13 @@ value() { awk -v k="$1" '$1 == k { print $2 }' "$E2E_TMP/table"; }
 [ "$(value hour_minute_headers)" -eq 0 ] || fail "the 'HOUR' and 'MINUTE' headers are still drawn"
 [ "$(value row1)" -eq 0 ] || fail "the entry's row is still drawn"
 
-# No second reminder for the same entry in the rest of the minute.
-sleep 4
+# No second reminder for the same entry in the rest of the minute: none in
+# the check's next two ticks (2 s apart on the program's clock), told as
+# soon as one comes.
+while [ "$(faked_now)" -lt $((closed + 4)) ]; do
+  window_shown '^MESSAGE$' && fail "a second 'MESSAGE' dialog came"
+  sleep 0.1
+done
 window_shown '^MESSAGE$' && fail "a second 'MESSAGE' dialog came"
 kill -0 "$DREMO_PID" 2>/dev/null || fail "the program ended: $(cat "$E2E_TMP/err")"
 echo "PASS"

@@ -26,6 +26,7 @@
 #include "base/AfxRes.h"
 #include "profile.h"
 #include "reliability_util.h"
+#include "schedule.h"
 #include "stderr_capture.h"
 
 using namespace rel;
@@ -92,14 +93,6 @@ class FifoRelease {
   std::thread m_thread;
 };
 
-// Reminders that only count.
-struct CountingReminders : dremo::ReminderActions {
-  int fired = 0;
-  void ShowMessage() override { ++fired; }
-  void Beep() override { ++fired; }
-  void RunCommandLine(const std::string&) override { ++fired; }
-};
-
 }  // namespace
 
 class FilesTest : public QObject {
@@ -108,7 +101,7 @@ class FilesTest : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> m_dir;
   std::vector<EntryRecord> m_before;
-  CountingReminders m_reminders;
+  ReminderRecorder m_reminders;
 
   // How a file dialog run ended.
   struct Run {
@@ -149,7 +142,7 @@ class FilesTest : public QObject {
     QCOMPARE(View()->count, int(m_before.size()));
     QVERIFY2(Snapshot(*View()) == m_before, where);
     QCOMPARE(View()->started, 1);
-    QCOMPARE(m_reminders.fired, 0);
+    QCOMPARE(m_reminders.events, QStringList());
     QVERIFY2(StillResponsive(), where);
     QCOMPARE(View()->count, int(m_before.size()));
   }
@@ -178,7 +171,7 @@ class FilesTest : public QObject {
     Shutdown();
     QCOMPARE(AfxGetMainWnd(), nullptr);
     CTime::SetClockForTesting({});
-    m_reminders.fired = 0;
+    m_reminders.events.clear();
   }
 
   void openRefusedOrReported_data() {

@@ -21,6 +21,7 @@
 #endif
 
 #include "reliability_util.h"
+#include "schedule.h"
 
 using namespace rel;
 
@@ -75,16 +76,6 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
 
 namespace {
 
-// Reminders that only record what they were asked to do.
-struct RecordingReminders : dremo::ReminderActions {
-  int messages = 0;
-  int beeps = 0;
-  std::vector<std::string> commandLines;
-  void ShowMessage() override { ++messages; }
-  void Beep() override { ++beeps; }
-  void RunCommandLine(const std::string& commandLine) override { commandLines.push_back(commandLine); }
-};
-
 // Every address of a list, sorted, with a freed mark for each.
 class WatchedEntries {
  public:
@@ -131,7 +122,7 @@ class LeakTest : public QObject {
     QVERIFY(Start());
     QVERIFY(QTest::qWaitForWindowExposed(Window()));
     QCOMPARE(pview, View());
-    RecordingReminders reminders;
+    ReminderRecorder reminders;
     pview->SetReminders(&reminders);
 
     // Every 37th entry is due at 10:30; the others lie from 11:00 on.
@@ -166,9 +157,9 @@ class LeakTest : public QObject {
     CTime::SetClockForTesting([] { return QDateTime(QDate(2026, 5, 14), QTime(10, 30, 5), Qt::LocalTime); });
     TimerProc(ViewWidget(), WM_TIMER, 1, 0);
     QCOMPARE(checking, 0);
-    QCOMPARE(reminders.messages, dueMessages);
-    QCOMPARE(reminders.beeps, dueBeeps);
-    QCOMPARE(int(reminders.commandLines.size()), dueRuns);
+    QCOMPARE(reminders.Count("message"), dueMessages);
+    QCOMPARE(reminders.Count("beep"), dueBeeps);
+    QCOMPARE(reminders.Count("run"), dueRuns);
     QCOMPARE(pview->count, kEntries - due);
     QCOMPARE(watched.FreedCount(), size_t(due));
     for (const dremo::BusinessNode* e : dueEntries) QVERIFY(watched.Freed(e));

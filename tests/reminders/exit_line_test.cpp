@@ -8,15 +8,12 @@
 #include "MainFrm.h"
 #include "base/Time.h"
 #include "app_session.h"
+#include "schedule.h"
 #include "stderr_capture.h"
 
 using namespace support;
 
 namespace {
-
-QDateTime At(int h, int m) { return QDateTime(QDate(2026, 12, 22), QTime(h, m, 0), Qt::LocalTime); }
-
-void Tick() { TimerProc(nullptr, WM_TIMER, 1, 0); }
 
 const char* const kLife = " not performed: the list lives only while dremo runs";
 

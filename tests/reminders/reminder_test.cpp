@@ -27,41 +27,12 @@
 #include "app_session.h"
 #include "modal.h"
 #include "resource.h"
+#include "schedule.h"
 #include "table_image.h"
 
 using namespace support;
 
 namespace {
-
-constexpr int kViewW = 801;
-constexpr int kViewH = 603;
-
-QDateTime At(int h, int m, int s, QDate day = QDate(2026, 12, 22)) {
-  return QDateTime(day, QTime(h, m, s), Qt::LocalTime);
-}
-
-// One timer tick, as the reminder timer delivers it.
-void Tick() { TimerProc(nullptr, WM_TIMER, 1, 0); }
-
-// Records the reminders instead of performing them; onEvent (when set) runs
-// inside each one, while the check that fired it stands still.
-class Recorder : public dremo::ReminderActions {
- public:
-  QStringList events;
-  std::function<void()> onEvent;
-
-  void ShowMessage() override { Record(QStringLiteral("message")); }
-  void Beep() override { Record(QStringLiteral("beep")); }
-  void RunCommandLine(const std::string& commandLine) override {
-    Record(QStringLiteral("run ") + QString::fromStdString(commandLine));
-  }
-
- private:
-  void Record(const QString& what) {
-    events.append(what);
-    if (onEvent) onEvent();
-  }
-};
 
 // Ends a dialog the way a user does: "ok", "cancel" (its buttons), "enter",
 // "escape" (its keys) or "close" (its close box).
@@ -135,7 +106,7 @@ class ReminderTest : public QObject {
     return Grab(ViewWidget());
   }
   QDateTime m_now;
-  Recorder m_recorder;
+  ReminderRecorder m_recorder;
   std::unique_ptr<QTemporaryDir> m_dir;
 
  private slots:
@@ -144,7 +115,7 @@ class ReminderTest : public QObject {
     // the schedule's globals back to 0, as in a new process).
     m_now = At(9, 0, 0);
     CTime::SetClockForTesting([this] { return m_now; });
-    m_recorder = Recorder();
+    m_recorder = ReminderRecorder();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(Start());

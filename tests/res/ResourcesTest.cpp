@@ -1,6 +1,7 @@
 // The resources compiled into the program, against the resource script they
 // were compiled from; their images; and the loaders on tables of a test's own.
 #include "res/Resources.h"
+#include "res/IconFile.h"
 
 #include <gtest/gtest.h>
 
@@ -494,6 +495,47 @@ TEST(Icons, Group130IsTheApplicationPictureInOtherColours) {
     EXPECT_EQ(app[i].convertToFormat(QImage::Format_Alpha8), other[i].convertToFormat(QImage::Format_Alpha8)) << i;
     EXPECT_NE(app[i], other[i]) << i;
   }
+}
+
+// The program reads its icons itself: the same pixels as Qt's plugin gives.
+TEST(Icons, OwnReaderGivesQtsPixels) {
+  for (int id : IconIds()) {
+    const QList<QImage> own = res::ReadIconFile(ReadAll(res::IconPath(id)));
+    const auto qt = IconImages(id);
+    ASSERT_EQ(size_t(own.size()), qt.size()) << id;
+    for (size_t i = 0; i < qt.size(); ++i) {
+      ASSERT_EQ(own[i].format(), QImage::Format_ARGB32) << id;
+      EXPECT_EQ(own[i], qt[i]) << id << " drawing " << i;
+    }
+  }
+}
+
+// Broken or foreign data reads as nothing (Qt's plugin is then asked), never
+// past its end.
+TEST(Icons, OwnReaderRefusesWhatItCannotRead) {
+  const QByteArray good = ReadAll(res::IconPath(IDR_MAINFRAME));
+  ASSERT_EQ(res::ReadIconFile(good).size(), 2);
+  auto with = [&](int at, QByteArray bytes) { return QByteArray(good).replace(at, bytes.size(), bytes); };
+  const uint32_t first = le(good, 6 + 12, 4);  // the first drawing's offset
+  struct Case {
+    const char* what;
+    QByteArray data;
+  };
+  const Case cases[] = {
+      {"empty", QByteArray()},
+      {"a cursor file", with(2, QByteArray("\x02\x00", 2))},
+      {"no drawing", with(4, QByteArray("\x00\x00", 2))},
+      {"more drawings than the directory holds", with(4, QByteArray("\xff\x00", 2))},
+      {"a drawing beyond the end", with(6 + 12, QByteArray("\xff\xff\x00\x00", 4))},
+      {"a drawing longer than its entry says", with(6 + 8, QByteArray("\x6c\x00\x00\x00", 4))},
+      {"a PNG drawing", with(int(first), QByteArray("\x89PNG", 4))},
+      {"compressed", with(int(first) + 16, QByteArray("\x02", 1))},
+      {"16 bits a pixel", with(int(first) + 14, QByteArray("\x10", 1))},
+      {"an odd height", with(int(first) + 8, QByteArray("\x21", 1))},
+      {"a width of 70000", with(int(first) + 4, QByteArray("\x70\x11\x01\x00", 4))},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(res::ReadIconFile(c.data).isEmpty()) << c.what;
+  for (int n = 0; n < good.size(); ++n) EXPECT_TRUE(res::ReadIconFile(good.left(n)).isEmpty()) << n << " bytes";
 }
 
 // ------------------------------------------------ tables of a test's own

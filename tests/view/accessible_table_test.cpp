@@ -20,6 +20,7 @@
 #include "app_session.h"
 #include "modal.h"
 #include "resource.h"
+#include "schedule.h"
 
 using namespace support;
 
@@ -27,12 +28,6 @@ namespace {
 
 const QString kEmpty = QStringLiteral("LIST  IS EMPTY!");
 const QStringList kHeaders{"BUSINESS", "WORK", "HOUR", "MINUTE"};
-
-QDateTime At(int h, int m, int s, QDate day = QDate(2026, 12, 22)) {
-  return QDateTime(day, QTime(h, m, s), Qt::LocalTime);
-}
-
-void Tick() { TimerProc(nullptr, WM_TIMER, 1, 0); }
 
 // One event the view raised, as "rows inserted 0-0", "rows removed 1-1",
 // "reset", "name", or "created 0,1" and "destroyed 0,1" for a cell.
@@ -88,15 +83,6 @@ QStringList Events() {
   return out;
 }
 
-// Runs a callback inside each reminder, while the check stands still.
-class Reminders : public dremo::ReminderActions {
- public:
-  std::function<void()> onEvent = [] {};
-  void ShowMessage() override { onEvent(); }
-  void Beep() override { onEvent(); }
-  void RunCommandLine(const std::string&) override { onEvent(); }
-};
-
 QAccessibleInterface* Table() { return QAccessible::queryAccessibleInterface(ViewWidget()); }
 
 // The cells' names, row by row, read through the table interface.
@@ -145,7 +131,7 @@ class AccessibleTableTest : public QObject {
 
  private:
   QDateTime m_now;
-  Reminders m_reminders;
+  ReminderRecorder m_reminders;
   bool m_events = false;  // Qt raises accessibility events here
 
   // Makes an entry through the "BUSINESS" dialog, as a user does.
@@ -244,7 +230,7 @@ class AccessibleTableTest : public QObject {
     CTime::SetClockForTesting([this] { return m_now; });
     QVERIFY(Start());
     QVERIFY(QTest::qWaitForWindowExposed(Window()));
-    QVERIFY(SetViewSize(801, 603));
+    QVERIFY(SetViewSize(kViewW, kViewH));
     // A test's callback may hold its own locals: none outlives it.
     m_reminders.onEvent = [] {};
     View()->SetReminders(&m_reminders);

@@ -1,9 +1,11 @@
 // What client device contexts draw, as it reaches the screen: the check's
-// redraws and its midnight erase each come in one repaint, already on the
-// screen when the next reminder runs; and whatever paint comes later (a
-// grab, a part of the view painted again, the window shown again) shows the
-// same pixels as the screen, however much was drawn since the last
-// invalidation. "The screen" is the window's backing store, read directly.
+// redraws come at most one repaint a frame, on the screen before a dialog or
+// a beep reminds the user and when the check ends, leaving the pixels that
+// showing each one would; its midnight erase comes in one repaint; and
+// whatever paint comes later (a grab, a part of the view painted again, the
+// window shown again) shows the same pixels as the screen, however much was
+// drawn since the last invalidation. "The screen" is the window's backing
+// store, read directly.
 #include <QBackingStore>
 #include <QtTest>
 
@@ -13,20 +15,12 @@
 #include "base/Time.h"
 #include "view/View.h"
 #include "app_session.h"
+#include "schedule.h"
 #include "table_image.h"
 
 using namespace support;
 
 namespace {
-
-constexpr int kViewW = 801;
-constexpr int kViewH = 603;
-
-QDateTime At(int h, int m, int s, QDate day = QDate(2026, 12, 22)) {
-  return QDateTime(day, QTime(h, m, s), Qt::LocalTime);
-}
-
-void Tick() { TimerProc(nullptr, WM_TIMER, 1, 0); }
 
 // The view's pixels in the window's backing store.
 QImage OnScreen() {
@@ -51,15 +45,6 @@ class PaintCounter : public QObject {
   }
 };
 
-// Runs a callback inside each reminder, while the check stands still.
-class Reminders : public dremo::ReminderActions {
- public:
-  std::function<void()> onEvent;
-  void ShowMessage() override { onEvent(); }
-  void Beep() override { onEvent(); }
-  void RunCommandLine(const std::string&) override { onEvent(); }
-};
-
 QImage Want(const dremo::TableGeometry& g, bool outlined, const QList<RowTexts>& rows, bool headers = true) {
   const QList<Placed> texts =
       headers ? TableFor(Columns{g.halfW, g.fifthH, g.col1, g.col3}, rows) : QList<Placed>();
@@ -73,7 +58,7 @@ class ClientDcTest : public QObject {
 
  private:
   QDateTime m_now;
-  Reminders m_reminders;
+  ReminderRecorder m_reminders;
   PaintCounter m_counter;
 
   void Add(const std::string& bus, const char* way, const char* hour, const char* minute) {
@@ -245,6 +230,90 @@ class ClientDcTest : public QObject {
     }
     // The redraw's outline is there.
     if (how == "hidden" || how == "part") QCOMPARE(QColor(screen.pixel(0, 300)), QColor(Qt::black));
+  }
+
+  // A check that removes many entries within a frame shows few of its
+  // redraws, yet leaves the pixels that showing every one would: inside the
+  // erase rectangle the last redraw, outside it (the column past an even
+  // width, the rows below a height divisible by 5) what every redraw put
+  // there, in turn.
+  void aCoalescedCheckLeavesWhatEveryRedrawLeaves() {
+    const dremo::TableGeometry g = View()->GetTableGeometry();
+    const auto fill = [this] {
+      View()->DiscardTasks();
+      View()->started = 0;
+      for (int i = 0; i < 60; ++i) {
+        const bool due = i % 7 != 3;
+        // Minutes long enough to reach past the right edge, some of them.
+        const std::string minute = due ? "30" + std::string(static_cast<size_t>(i % 4) * 9, 'W') : "0";
+        Add("entry " + std::to_string(i) + std::string(static_cast<size_t>(i % 5) * 30, 'M'), "3", due ? "10" : "11",
+            minute.c_str());
+      }
+      Repaint();
+    };
+    fill();
+    int performed = 0;
+    m_reminders.onEvent = [&] { ++performed; };
+    m_counter.paints = 0;
+    m_now = At(10, 30, 1);
+    Tick();
+    QCOMPARE(performed, 51);
+    QCOMPARE(View()->count, 9);
+    const QImage checked = OnScreen();
+    if (m_counter.paints >= performed) qInfo("every redraw took a frame here: none was coalesced");
+
+    // The same removals, each redraw shown on its own.
+    fill();
+    {
+      CClientDC dc(View());
+      dremo::BusinessNode* prev = nullptr;
+      int row = 0;
+      for (dremo::BusinessNode* e = View()->beg; e != nullptr;) {
+        if (e->hour != 10) {
+          prev = e;
+          e = e->next;
+          ++row;
+          continue;
+        }
+        e = View()->RemoveTask(prev, e, row);
+        View()->RedrawTable(dc, g);
+        GdiFlush();
+      }
+    }
+    QCOMPARE(View()->count, 9);
+    QCOMPARE(FirstDifference(checked, OnScreen()), QString());
+    QCOMPARE(FirstDifference(Grab(ViewWidget()), checked), QString());
+  }
+
+  // Between launches the screen may lag behind the list, but a beep or a
+  // dialog finds the table on the screen as the list stands at its turn, and
+  // the check ends with its last redraw on the screen.
+  void aReminderTheUserNoticesSeesTheTableAtItsTurn() {
+    Add("A", "3", "10", "30");
+    Add("S", "2", "10", "30");
+    Add("B", "3", "10", "30");
+    Add("M", "1", "10", "30");
+    Add("C", "3", "10", "30");
+    Add("D", "3", "11", "30");
+    const dremo::TableGeometry g = View()->GetTableGeometry();
+    const RowTexts s{"S", "Sound", "10", "30"}, b{"B", "Application", "10", "30"}, m{"M", "Message", "10", "30"},
+        c{"C", "Application", "10", "30"}, d{"D", "Application", "11", "30"};
+    Repaint();
+    QList<QImage> noticed;  // at the beep and at the dialog
+    m_reminders.onEvent = [&] {
+      if (View()->beg->way == "2" || View()->beg->way == "1") {
+        noticed.append(OnScreen());
+        noticed.append(Grab(ViewWidget()));  // a paint while the dialog is open
+      }
+    };
+    m_now = At(10, 30, 1);
+    Tick();
+    QCOMPARE(noticed.size(), 4);
+    QCOMPARE(FirstDifference(noticed[0], Want(g, true, {s, b, m, c, d})), QString());
+    QCOMPARE(FirstDifference(noticed[1], noticed[0]), QString());
+    QCOMPARE(FirstDifference(noticed[2], Want(g, true, {m, c, d})), QString());
+    QCOMPARE(FirstDifference(noticed[3], noticed[2]), QString());
+    QCOMPARE(FirstDifference(OnScreen(), Want(g, true, {d})), QString());
   }
 };
 
