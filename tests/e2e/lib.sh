@@ -1,8 +1,9 @@
 # Shared by the end-to-end scripts: a private display, the program's
 # environment, waiting for windows and processes, and the steps a user takes.
-# The display is X11 (Xvfb with openbox) or Wayland (headless sway), as
-# E2E_PLATFORM says (x11 when not set); display_x11.sh and display_wayland.sh
-# give each the same functions:
+# The display is X11 (Xvfb with openbox), Wayland (headless sway), GNOME Shell
+# or KDE's KWin (headless, on Wayland), as E2E_PLATFORM says (x11 when not
+# set); display_x11.sh, display_wayland.sh, display_gnome.sh and
+# display_kde.sh give each the same functions:
 #   start_display, platform_app_env, app_exec CMD... &,
 #   window_shown PATTERN, window_exists PATTERN, wait_window PATTERN SECONDS,
 #   wait_no_window PATTERN SECONDS, focus_window ID, client_origin ID,
@@ -16,9 +17,9 @@ set -u
 
 E2E_PLATFORM=${E2E_PLATFORM:-x11}
 case $E2E_PLATFORM in
-  x11 | wayland) . "$(dirname "${BASH_SOURCE[0]}")/display_$E2E_PLATFORM.sh" ;;
+  x11 | wayland | gnome | kde) . "$(dirname "${BASH_SOURCE[0]}")/display_$E2E_PLATFORM.sh" ;;
   *)
-    echo "FAIL: E2E_PLATFORM is '$E2E_PLATFORM', not x11 or wayland" >&2
+    echo "FAIL: E2E_PLATFORM is '$E2E_PLATFORM', not x11, wayland, gnome or kde" >&2
     exit 1
     ;;
 esac
