@@ -36,13 +36,29 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/dremo-e2e.XXXXXX")
 E2E_PIDS=""
 
 # Ends the tracked processes, and first their children: faketime waits for
-# the program it started, which would outlive it.
+# the program it started, which would outlive it. A process whose children
+# were ended gets up to 3 s to end by itself: faketime removes its semaphore
+# and shared memory from /dev/shm only then (ended itself, it leaves them,
+# and a later faketime given the same process id fails with "sem_open: File
+# exists").
 e2e_cleanup() {
-  local pid child
+  local pid child parents=""
   for pid in $E2E_PIDS; do
     for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
       kill "$child" 2>/dev/null
+      parents="$parents $pid"
     done
+  done
+  for _ in $(seq 1 30); do
+    local left=""
+    for pid in $parents; do
+      if kill -0 "$pid" 2>/dev/null; then left="$left $pid"; fi
+    done
+    parents=$left
+    [ -z "$parents" ] && break
+    sleep 0.1
+  done
+  for pid in $E2E_PIDS; do
     kill "$pid" 2>/dev/null
   done
   for pid in $E2E_PIDS; do
