@@ -15,9 +15,8 @@
 
 namespace {
 
-// The three lights' states, each 1, 0 or -1, from one reading of the core
-// keyboard's indicators: the lights' names (which a keymap may give other
-// places) and their states, each in one request.
+// The three lights' states, each 1, 0 or -1, as the core keyboard's
+// indicators of those names stand.
 struct X11Lights {
   int state[3] = {-1, -1, -1};
 };
@@ -33,22 +32,11 @@ X11Lights ReadX11Lights(Display* display) {
     XInternAtoms(display, names, 3, False, atoms);
   }
   X11Lights lights;
-  XkbDescPtr keyboard = XkbAllocKeyboard();
-  if (keyboard == nullptr) return lights;
-  keyboard->device_spec = XkbUseCoreKbd;
-  unsigned int on = 0;
-  if (XkbGetNames(display, XkbIndicatorNamesMask, keyboard) == Success && keyboard->names != nullptr &&
-      XkbGetIndicatorState(display, XkbUseCoreKbd, &on) == Success) {
-    for (int light = 0; light < 3; ++light) {
-      for (int i = 0; i < XkbNumIndicators && atoms[light] != 0; ++i) {
-        if (keyboard->names->indicators[i] == atoms[light]) {
-          lights.state[light] = (on >> i) & 1U ? 1 : 0;
-          break;
-        }
-      }
-    }
+  for (int light = 0; light < 3; ++light) {
+    Bool on = False;
+    if (atoms[light] != 0 && XkbGetNamedIndicator(display, atoms[light], nullptr, &on, nullptr, nullptr))
+      lights.state[light] = on ? 1 : 0;
   }
-  XkbFreeKeyboard(keyboard, 0, True);
   return lights;
 }
 
