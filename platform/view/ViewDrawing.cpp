@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "view/TextInk.h"
+
 namespace {
 
 // A text's advance and the box of its glyphs, measured once: a table drawn
@@ -86,16 +88,27 @@ void ClientOutput::Add(DrawOp op, const QRect& client) {
   // among the latest operations alone: a long record is read whole only by
   // what can hide much of it.
   const QRect& cover = op.Opaque();
-  const auto hidden = [&cover](const QRect& r) {
+  const auto covered = [&cover](const QRect& r) {
     return cover.left() <= r.left() && r.right() <= cover.right() && cover.top() <= r.top() &&
            r.bottom() <= cover.bottom();
   };
+  // A text whose cell is covered but not the room left around it for
+  // antialiasing is looked at closer, once.
+  const auto hidden = [&](size_t i) {
+    if (covered(m_seen[i])) return true;
+    Entry& e = m_ops[i];
+    if (e.exact || !e.op.IsText() || !covered(e.op.Opaque().intersected(m_seen[i]))) return false;
+    e.exact = true;
+    const QRect exact = ExactTextArea(e.op);
+    if (e.op.Area().contains(exact)) m_seen[i] = m_seen[i].intersected(exact);
+    return covered(m_seen[i]);
+  };
   const size_t reach = op.IsText() ? std::min(m_seen.size(), kTextReach) : m_seen.size();
-  const auto first = std::find_if(m_seen.end() - static_cast<std::ptrdiff_t>(reach), m_seen.end(), hidden);
-  if (first != m_seen.end()) {
-    size_t kept = static_cast<size_t>(first - m_seen.begin());
-    for (size_t i = kept; i < m_seen.size(); ++i) {
-      if (hidden(m_seen[i])) continue;
+  size_t kept = m_seen.size() - reach;
+  while (kept < m_seen.size() && !hidden(kept)) ++kept;
+  if (kept < m_seen.size()) {
+    for (size_t i = kept + 1; i < m_seen.size(); ++i) {
+      if (hidden(i)) continue;
       m_ops[kept] = std::move(m_ops[i]);
       m_seen[kept] = m_seen[i];
       ++kept;
@@ -104,7 +117,7 @@ void ClientOutput::Add(DrawOp op, const QRect& client) {
     m_seen.resize(kept);
   }
   m_pendingArea = m_pendingArea.united(seen);
-  m_ops.push_back({std::move(op), true});
+  m_ops.push_back({std::move(op), true, false});
   m_seen.push_back(seen);
 }
 
