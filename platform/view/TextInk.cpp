@@ -1,7 +1,7 @@
 #include "view/TextInk.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 
@@ -13,7 +13,8 @@ namespace {
 
 // Larger texts are not looked at: drawing them costs more than it saves.
 constexpr int kLargestLook = 2048 * 256;
-// Past the bounds the font gives, how far ink is looked for.
+// Around a text's cell, how far ink is looked for at least (half a line
+// when that is more).
 constexpr int kLookMargin = 4;
 // A background no ink and no cell leaves as it is.
 constexpr QRgb kUntouched = 0xff808080;
@@ -23,9 +24,10 @@ struct Changed {
   bool coloured = false;  // some pixel is not a grey: subpixel antialiasing
 };
 
-// The bounding rectangle of the pixels that differ from kUntouched.
-Changed ChangedPixels(const QImage& image) {
-  const int w = image.width(), h = image.height();
+// The bounding rectangle of the pixels of the image's top-left part of that
+// size that differ from kUntouched.
+Changed ChangedPixels(const QImage& image, const QSize& size) {
+  const int w = size.width(), h = size.height();
   int left = w, top = h, right = -1, bottom = -1;
   Changed c;
   for (int y = 0; y < h; ++y) {
@@ -45,15 +47,22 @@ Changed ChangedPixels(const QImage& image) {
   return c;
 }
 
+// Each format's image is kept between measurements: most texts fit in it.
 Changed DrawnOn(QImage::Format format, const DrawOp& op, const QRect& look) {
-  QImage image(look.size(), format);
-  image.fill(kUntouched);
+  static QImage kept[2];
+  QImage& image = kept[format == QImage::Format_RGB32 ? 0 : 1];
+  if (image.width() < look.width() || image.height() < look.height())
+    image = QImage(look.size().expandedTo(image.size()), format);
+  for (int y = 0; y < look.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    std::fill(line, line + look.width(), kUntouched);
+  }
   {
     QPainter p(&image);
     p.translate(-look.topLeft());
     op.Draw(p);
   }
-  return ChangedPixels(image);
+  return ChangedPixels(image, look.size());
 }
 
 // Draws op on an image covering look and returns what changed, in the view's
@@ -72,28 +81,13 @@ QRect DrawnArea(const DrawOp& op, const QRect& look) {
 
 }  // namespace
 
-QRect ExactTextArea(const DrawOp& op) {
-  const QRect& bound = op.Area();
+QRect DrawnTextArea(const DrawOp& op, const QFontMetrics& fm) {
   // Not at one device pixel a pixel, a text may fall on other device pixels
   // wherever it is drawn.
-  if (qGuiApp == nullptr || qGuiApp->devicePixelRatio() != 1.0) return bound;
-  const QRect look = bound.adjusted(-kLookMargin, -kLookMargin, kLookMargin, kLookMargin);
-  if (static_cast<qint64>(look.width()) * look.height() > kLargestLook) return bound;
-
-  // Kept relative to the text's cell, for one font; empty: not known.
-  static QHash<QString, QRect> measured;
-  static QFont measuredFont;
-  constexpr qsizetype kKept = 4096;
-  if (!(op.Font() == measuredFont) || measured.size() >= kKept) {
-    measured.clear();
-    measuredFont = op.Font();
-  }
-  const QPoint at = op.Opaque().topLeft();
-  auto it = measured.find(op.String());
-  if (it == measured.end()) {
-    const QRect drawn = DrawnArea(op, look);
-    it = measured.insert(op.String(), drawn.isEmpty() ? QRect() : drawn.translated(-at));
-  }
-  if (it->isEmpty()) return bound;
-  return it->translated(at) | op.Opaque();
+  if (qGuiApp == nullptr || qGuiApp->devicePixelRatio() != 1.0) return QRect();
+  const int margin = std::max(kLookMargin, fm.height() / 2);
+  const QRect look = op.Opaque().adjusted(-margin, -margin, margin, margin);
+  if (static_cast<qint64>(look.width()) * look.height() > kLargestLook) return QRect();
+  const QRect drawn = DrawnArea(op, look);
+  return drawn.isEmpty() ? QRect() : drawn | op.Opaque();
 }

@@ -10,16 +10,16 @@
 
 namespace {
 
-// A text's advance and the box of its glyphs, measured once: a table drawn
-// again and again draws the same texts, and laying a text out costs more
-// than anything else a client context does with it. Kept for one font; a
-// few thousand texts at most.
+// A text's advance and every pixel drawing it changes, measured once: a
+// table drawn again and again draws the same texts, and laying a text out
+// costs more than anything else a client context does with it. Kept for one
+// font; a few thousand texts at most.
 struct TextMeasure {
   int advance = 0;
-  QRect glyphs;  // relative to the baseline's start
+  QRect area;  // relative to the cell's top-left corner; null until measured
 };
 
-const TextMeasure& Measure(const QString& text, const QFont& font, const QFontMetrics& fm) {
+TextMeasure& Measure(const QString& text, const QFont& font, const QFontMetrics& fm) {
   static QFont measuredFont;
   static QHash<QString, TextMeasure> measured;
   constexpr qsizetype kKept = 4096;
@@ -28,7 +28,7 @@ const TextMeasure& Measure(const QString& text, const QFont& font, const QFontMe
     measuredFont = font;
   }
   auto it = measured.find(text);
-  if (it == measured.end()) it = measured.insert(text, TextMeasure{fm.horizontalAdvance(text), fm.boundingRect(text)});
+  if (it == measured.end()) it = measured.insert(text, TextMeasure{fm.horizontalAdvance(text), QRect()});
   return *it;
 }
 
@@ -43,10 +43,18 @@ DrawOp DrawOp::Text(QPoint topLeft, const QString& text, const QFont& font, cons
   // The white cell is filled here rather than by the painter's opaque
   // background, which follows each script run's own font: this way the cell
   // is exactly known, and a later text can be known to hide this one.
-  const TextMeasure& m = Measure(text, font, fm);
+  TextMeasure& m = Measure(text, font, fm);
   op.m_opaque = QRect(topLeft, QSize(m.advance, fm.height()));
-  // Glyphs may reach past their cell (and antialiasing past the glyph box).
-  op.m_area = m.glyphs.translated(op.m_baseline).adjusted(-2, -2, 2, 2).united(op.m_opaque);
+  if (m.area.isNull()) {
+    // Where the glyphs really leave ink; when that cannot be known, their
+    // box with room for antialiasing.
+    op.m_area = op.m_opaque;
+    QRect area = DrawnTextArea(op, fm);
+    if (area.isEmpty())
+      area = fm.boundingRect(text).translated(op.m_baseline).adjusted(-2, -2, 2, 2).united(op.m_opaque);
+    m.area = area.translated(-topLeft);
+  }
+  op.m_area = m.area.translated(topLeft);
   return op;
 }
 
@@ -88,27 +96,16 @@ void ClientOutput::Add(DrawOp op, const QRect& client) {
   // among the latest operations alone: a long record is read whole only by
   // what can hide much of it.
   const QRect& cover = op.Opaque();
-  const auto covered = [&cover](const QRect& r) {
+  const auto hidden = [&cover](const QRect& r) {
     return cover.left() <= r.left() && r.right() <= cover.right() && cover.top() <= r.top() &&
            r.bottom() <= cover.bottom();
   };
-  // A text whose cell is covered but not the room left around it for
-  // antialiasing is looked at closer, once.
-  const auto hidden = [&](size_t i) {
-    if (covered(m_seen[i])) return true;
-    Entry& e = m_ops[i];
-    if (e.exact || !e.op.IsText() || !covered(e.op.Opaque().intersected(m_seen[i]))) return false;
-    e.exact = true;
-    const QRect exact = ExactTextArea(e.op);
-    if (e.op.Area().contains(exact)) m_seen[i] = m_seen[i].intersected(exact);
-    return covered(m_seen[i]);
-  };
   const size_t reach = op.IsText() ? std::min(m_seen.size(), kTextReach) : m_seen.size();
-  size_t kept = m_seen.size() - reach;
-  while (kept < m_seen.size() && !hidden(kept)) ++kept;
-  if (kept < m_seen.size()) {
-    for (size_t i = kept + 1; i < m_seen.size(); ++i) {
-      if (hidden(i)) continue;
+  const auto first = std::find_if(m_seen.end() - static_cast<std::ptrdiff_t>(reach), m_seen.end(), hidden);
+  if (first != m_seen.end()) {
+    size_t kept = static_cast<size_t>(first - m_seen.begin());
+    for (size_t i = kept; i < m_seen.size(); ++i) {
+      if (hidden(m_seen[i])) continue;
       m_ops[kept] = std::move(m_ops[i]);
       m_seen[kept] = m_seen[i];
       ++kept;
@@ -117,7 +114,7 @@ void ClientOutput::Add(DrawOp op, const QRect& client) {
     m_seen.resize(kept);
   }
   m_pendingArea = m_pendingArea.united(seen);
-  m_ops.push_back({std::move(op), true, false});
+  m_ops.push_back({std::move(op), true});
   m_seen.push_back(seen);
 }
 

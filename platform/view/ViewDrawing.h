@@ -25,11 +25,7 @@ class DrawOp {
 
   void Draw(QPainter& p) const;
   bool IsText() const { return m_isText; }
-  // A text's string and font.
-  const QString& String() const { return m_text; }
-  const QFont& Font() const { return m_font; }
-  // Every pixel the operation may change (for a text, with room for
-  // antialiasing: ExactTextArea tells exactly).
+  // Every pixel the operation may change.
   const QRect& Area() const { return m_area; }
   // The pixels it sets whatever was under them.
   const QRect& Opaque() const { return m_opaque; }
@@ -76,7 +72,6 @@ class ClientOutput {
   struct Entry {
     DrawOp op;
     bool pending;
-    bool exact;  // its part in m_seen is what it really changes
   };
   std::vector<Entry> m_ops;
   // The part of each operation's area inside the client rectangle when it
