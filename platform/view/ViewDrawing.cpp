@@ -34,7 +34,8 @@ TextMeasure& Measure(const QString& text, const QFont& font, const QFontMetrics&
 
 }  // namespace
 
-DrawOp DrawOp::Text(QPoint topLeft, const QString& text, const QFont& font, const QFontMetrics& fm) {
+DrawOp DrawOp::Text(QPoint topLeft, const QString& text, const QFont& font, const QFontMetrics& fm,
+                    bool keptArea) {
   DrawOp op;
   op.m_isText = true;
   op.m_baseline = QPoint(topLeft.x(), topLeft.y() + fm.ascent());
@@ -45,10 +46,11 @@ DrawOp DrawOp::Text(QPoint topLeft, const QString& text, const QFont& font, cons
   // is exactly known, and a later text can be known to hide this one.
   TextMeasure& m = Measure(text, font, fm);
   op.m_opaque = QRect(topLeft, QSize(m.advance, fm.height()));
+  op.m_area = op.m_opaque;
+  if (!keptArea) return op;
   if (m.area.isNull()) {
     // Where the glyphs really leave ink; when that cannot be known, their
     // box with room for antialiasing.
-    op.m_area = op.m_opaque;
     QRect area = DrawnTextArea(op, fm);
     if (area.isEmpty())
       area = fm.boundingRect(text).translated(op.m_baseline).adjusted(-2, -2, 2, 2).united(op.m_opaque);
