@@ -36,7 +36,9 @@ double MicrosecondsSince(Clock::time_point from) {
 enum class Way { InTurn, OnTheCaller };
 
 // range(0) launches of /bin/true, in turns with as many plain spawns: the
-// time until every program has been started and reaped, per launch.
+// time until every program has been started, per launch. Reaping is left out
+// of both (the floor reaps after its clock stops, the launcher's thread on
+// its own, and the next turn begins once all are reaped).
 //   launch_us  the launcher's, handed over in turn (as a check does) or run
 //              on the caller's thread (WinExec)
 //   plain_us   the floor's
@@ -51,18 +53,20 @@ void LaunchAgainstPlainSpawn(benchmark::State& state, Way way) {
   for (auto _ : state) {
     const bool plainFirst = rounds % 2 == 0;
     for (int turn = 0; turn < 2; ++turn) {
-      const auto start = Clock::now();
       if ((turn == 0) == plainFirst) {
-        if (PlainSpawns(kProgram, launches) != 0) state.SkipWithError("a plain spawn failed");
-        plainUs += MicrosecondsSince(start);
+        int failed = 0;
+        plainUs += PlainSpawns(kProgram, launches, &failed) * 1e6;
+        if (failed != 0) state.SkipWithError("a plain spawn failed");
       } else {
+        const auto start = Clock::now();
         for (int i = 0; i < launches; ++i) {
           if (way == Way::InTurn) WinExecInTurn(line, kShowNormal);
           else if (WinExec(line, kShowNormal) <= 31) state.SkipWithError("a launch failed");
         }
         windowUs += MicrosecondsSince(start);
-        launcher.WaitUntilChildrenReaped();
+        launcher.WaitUntilQueueDone();
         launchUs += MicrosecondsSince(start);
+        launcher.WaitUntilChildrenReaped();
       }
     }
     ++rounds;
@@ -90,8 +94,9 @@ void BM_LaunchFromPath(benchmark::State& state) {
   LaunchThread::Instance().WaitUntilChildrenReaped();
 }
 
-BENCHMARK(BM_LaunchInTurnAgainstPlainSpawn)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
-BENCHMARK(BM_WinExecAgainstPlainSpawn)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+// An even number of rounds, so that each side goes first as often.
+BENCHMARK(BM_LaunchInTurnAgainstPlainSpawn)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_WinExecAgainstPlainSpawn)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(BM_LaunchFromPath)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

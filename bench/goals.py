@@ -7,11 +7,13 @@ or "missed" ("n/a" when it was not measured).
 RESULTS_DIR holds what bench/run.sh wrote there: bench_core.json,
 bench_view.json (offscreen), bench_view-xcb.json (under Xvfb),
 bench_spawn.json as Google Benchmark JSON, process.txt (key=value lines of
-bench/process/measure.sh), load-NAME.txt (the load average when NAME began),
+bench/process/measure.sh), process_storm.txt (what process_storm printed,
+its goal lines among it), load-NAME.txt (the load average when NAME began),
 and NAME.goals (goal lines a benchmark wrote itself: measure|figure|goal|met).
 """
 import json
 import os
+import re
 import sys
 
 
@@ -84,6 +86,23 @@ def row(measure, figure, goal, met):
     ROWS.append((measure, figure, goal, LOAD["now"], verdict))
 
 
+def storm_rows(results):
+    """The goal lines process_storm printed, each with its own load average:
+    "goal: MEASURE: FIGURE <= GOAL met|missed (load L)"."""
+    try:
+        with open(os.path.join(results, "process_storm.txt")) as f:
+            lines = f.read().splitlines()
+    except OSError:
+        row("longest freeze during a check of 1 000 / 10 000 due entries (process_storm)", "not measured",
+            "<= 100 / 250 ms", None)
+        return
+    pattern = re.compile(r"^goal: (.*): ([0-9.]+ ms) (<= [0-9.]+ ms) (met|missed) \(load ([0-9.]+)\)$")
+    for line in lines:
+        m = pattern.match(line)
+        if m:
+            ROWS.append((m.group(1), m.group(2), m.group(3), m.group(5), m.group(4)))
+
+
 def extra_rows(results):
     """Goal lines a benchmark wrote itself: RESULTS/NAME.goals, one
     "measure|figure|goal|met" line each (met, missed or n/a)."""
@@ -145,13 +164,24 @@ def main():
             row(f"  repaints per redraw on xcb, {n} entries", f"{repaints:.2f}", "1", abs(repaints - 1) < 1e-9)
 
     use_load(d, "bench_spawn")
-    # A launch against a plain posix_spawn of the same program, timed in turns.
-    for name, label in (("BM_LaunchInTurnAgainstPlainSpawn", "handed over in turn, as a check does"),
-                        ("BM_WinExecAgainstPlainSpawn", "on the caller's thread")):
-        turns = find(spawn, name, 1000)
-        counters = turns[1] if turns else {}
-        ratio_row(f"a launch vs a plain posix_spawn, {label}", counters.get("launch_us"), counters.get("plain_us"), 1.25)
+    # A launch against a plain posix_spawn of the same program, timed in turns:
+    # the goal is the launch the program makes (handed over in turn); WinExec
+    # on the caller's thread is shown beside it.
+    turns = find(spawn, "BM_LaunchInTurnAgainstPlainSpawn", 1000)
+    counters = turns[1] if turns else {}
+    ratio_row("a launch vs a plain posix_spawn (handed over in turn, as a check does)",
+              counters.get("launch_us"), counters.get("plain_us"), 1.25)
+    if counters.get("window_us") is not None:
+        row("  the window's time per launch handed over", f"{counters['window_us']:.2f} µs", "-", None)
+        ROWS[-1] = ROWS[-1][:4] + ("info",)
+    turns = find(spawn, "BM_WinExecAgainstPlainSpawn", 1000)
+    counters = turns[1] if turns else {}
+    a, b = counters.get("launch_us"), counters.get("plain_us")
+    if a and b:
+        row("  WinExec on the caller's thread vs a plain posix_spawn", f"{a:.1f} / {b:.1f} µs = {a / b:.3f} x", "-", None)
+        ROWS[-1] = ROWS[-1][:4] + ("info",)
 
+    storm_rows(d)
     extra_rows(d)
 
     # Start-up, alternating with the floor: medians.

@@ -5,9 +5,10 @@ extern "C" {
 #endif
 
 // Starts the program at path (no arguments) count times with a plain
-// posix_spawn (no attributes, no file actions, nothing looked up), then reaps
-// every one of them. Returns how many could not be started.
-int PlainSpawns(const char* path, int count);
+// posix_spawn (no attributes, no file actions, nothing looked up) and returns
+// the seconds that took; then reaps every one of them (not timed: the
+// launcher reaps on its own thread). failed: how many could not be started.
+double PlainSpawns(const char* path, int count, int* failed);
 
 #ifdef __cplusplus
 }

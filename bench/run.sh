@@ -64,8 +64,9 @@ fi
 # The reminder storm on an X server: the window's longest freeze while one
 # check performs many due entries; it prints its own goal lines.
 if [ -x "$bin_dir/process_storm" ] && start_xvfb 1280x1024 "$results/xvfb-storm.log"; then
-  echo "== process_storm on xcb (Xvfb)"
-  DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$results/runtime "$bin_dir/process_storm" || status=1
+  echo "== process_storm on xcb (Xvfb) (load average $(load process_storm))"
+  DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$results/runtime "$bin_dir/process_storm" \
+    | tee "$results/process_storm.txt" || status=1
   stop_xvfb
   echo
 fi

@@ -18,6 +18,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool faketime openbox x11-utils imagemagick procps
   sway grim wayvnc qt6-wayland
+  gnome-shell xwayland python3-gi kwin-wayland kwin-style-breeze plasma-wayland-protocols
   fonts-wqy-microhei
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
   desktop-file-utils appstream file dpkg-dev man-db lintian

@@ -90,12 +90,15 @@ int ProbeProgram(const std::string& path) {
 // happened to be started from, so a reminder's "notify" could run whatever
 // file of that name lies there. Only the first executable file counts; a
 // directory or a file without execute permission found on the way makes the
-// answer EACCES when nothing better comes. Returns 0 or that errno.
+// answer EACCES when nothing better comes. Returns 0 or that errno (for a
+// path, 0: the launch finds out).
 int FindProgram(const QString& name, std::string& path) {
   const std::string encoded = QFile::encodeName(name).toStdString();
   if (encoded.find('/') != std::string::npos) {
+    // Nothing to choose between: the exec's own error (posix_spawn reports
+    // it) says why it cannot run, as the probe would.
     path = encoded;
-    return ProbeProgram(path);
+    return 0;
   }
   QByteArray search = qgetenv("PATH");
   if (search.isNull()) search = "/usr/local/bin:/usr/bin:/bin";

@@ -161,6 +161,7 @@ void LaunchThread::Run() {
       if (!queue_.empty() || !handedOver_.empty()) continue;
     }
     Publish();
+    WatchByDescriptor();
     ReapEnded(-1);
     Publish();
   }
@@ -175,14 +176,18 @@ void LaunchThread::StartBatch(std::deque<QString>& batch) {
   }
 }
 
-void LaunchThread::Adopt(pid_t child) {
-  int pidfd = -1;
-  if (pidfds_ < kMaxPidfds) {
+// Most programs of a batch have ended by the time the launches after them
+// are done, so a child is first only looked at (ReapOldest); a descriptor to
+// wait on is opened for those still running when the thread goes to sleep.
+void LaunchThread::Adopt(pid_t child) { watched_.push_back(Child{child, -1}); }
+
+void LaunchThread::WatchByDescriptor() {
+  for (Child& c : watched_) {
+    if (c.pidfd >= 0 || pidfds_ >= kMaxPidfds) continue;
     // glibc's wrapper lacks C linkage in its header; every pidfd is close-on-exec.
-    pidfd = AboveStandardStreams(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
-    if (pidfd >= 0) ++pidfds_;
+    c.pidfd = AboveStandardStreams(static_cast<int>(::syscall(SYS_pidfd_open, c.pid, 0)));
+    if (c.pidfd >= 0) ++pidfds_;
   }
-  watched_.push_back(Child{child, pidfd});
 }
 
 bool LaunchThread::Reaped(const Child& c) {

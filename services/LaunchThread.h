@@ -42,7 +42,7 @@ class LaunchThread {
  private:
   struct Child {
     pid_t pid;
-    int pidfd;  // -1: too many are watched already; it is polled instead
+    int pidfd;  // -1: none yet, or too many are watched already: it is polled
   };
 
   LaunchThread() = default;
@@ -54,6 +54,8 @@ class LaunchThread {
   // Reaps the oldest children as long as they have ended: a few system
   // calls, which keep the watch short while a batch of short programs starts.
   void ReapOldest();
+  // Opens a descriptor for each running child that has none, up to the cap.
+  void WatchByDescriptor();
   // True when child has ended and has been reaped (its descriptor closed).
   bool Reaped(const Child& child);
   // Reaps the children that have ended; waits up to timeoutMs (-1: no limit)

@@ -131,12 +131,17 @@ Asked AskWayland() {
   }
   AfxEscapeWaylandMessages();
   const CSocketDeadline deadline(kDisplayAnswerLimitMs);
+  CWaylandMessageCapture messages;
   wl_display* d = wl_display_connect(name.isEmpty() ? nullptr : name.toLocal8Bit().constData());
   const bool answered = d != nullptr && wl_display_roundtrip(d) >= 0;
   if (d != nullptr) wl_display_disconnect(d);
+  const QByteArray error = messages.Take();
   const QString shown = name.isEmpty() ? QStringLiteral("wayland-0") : name;
   if (answered) return {Outcome::Answers, QString()};
   if (deadline.Passed()) return {Outcome::Silent, NoAnswerWithin(shown, source)};
+  if (d != nullptr && !error.isEmpty())
+    return {Outcome::Refused, QStringLiteral("the display \"%1\" (%2) ends the connection with an error: \"%3\"")
+                                  .arg(shown, source, QString::fromLatin1(error))};
   if (d == nullptr && name.isEmpty()) return {Outcome::Fails, QStringLiteral("WAYLAND_DISPLAY is not set")};
   return {Outcome::Fails, CStartupMessages::NoAnswer(shown, source)};
 }
@@ -188,5 +193,6 @@ std::optional<QString> AfxToolkitDisplayLost() {
   wl_event_queue_destroy(queue);
   if (answered) return std::nullopt;
   const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
-  return CStartupMessages::NoAnswer(name.isEmpty() ? QStringLiteral("wayland-0") : name, QStringLiteral("WAYLAND_DISPLAY"));
+  const QString shown = name.isEmpty() ? QStringLiteral("wayland-0") : name;
+  return CStartupMessages::NoAnswer(shown, QStringLiteral("WAYLAND_DISPLAY"));
 }

@@ -73,7 +73,8 @@ bool AfxResolveTrustedPath(const QByteArray& path, QByteArray& resolved, QString
     char target[4096];
     const ssize_t n = ::readlink(next.constData(), target, sizeof target);
     if (++links > kMaxLinks || n <= 0 || size_t(n) >= sizeof target) {
-      reason = QObject::tr("%1 cannot be followed: %2").arg(AfxDecodeFileName(next), AfxErrnoText(n < 0 ? errno : ELOOP));
+      const int err = n < 0 ? errno : ELOOP;
+      reason = QObject::tr("%1 cannot be followed: %2").arg(AfxDecodeFileName(next), AfxErrnoText(err));
       return false;
     }
     const QByteArray link(target, int(n));

@@ -5,19 +5,36 @@
 #include <QWidget>
 
 #include "app/WinApp.h"
+#include "dialog/TitleBar.h"
 #include "dialog/WaylandModal.h"
 
 namespace {
 
 // A message box with an owner blocks it: shown, it tells a Wayland
-// compositor so, as the dialogs do, to be placed over its owner.
+// compositor so, as the dialogs do, to be placed over its owner. Where the
+// compositor draws no title bars it carries its own.
 class OwnedMessageBox final : public QMessageBox {
  public:
-  using QMessageBox::QMessageBox;
+  OwnedMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons, QWidget* owner)
+      : QMessageBox(icon, title, text, buttons, owner) {
+    if (AfxDrawOwnTitleBars()) CarryOwnTitleBar();
+  }
+
   void setVisible(bool visible) override {
     const bool showing = visible && !isVisible();
     QMessageBox::setVisible(visible);
     if (showing && isVisible() && parentWidget() != nullptr) AfxMarkModalOnWayland(this);
+  }
+
+ private:
+  // Frameless, under a bar with the boxes the box's flags ask for (a close
+  // box, which answers as Escape does). The box sizes itself from its
+  // layout, which keeps below the bar.
+  void CarryOwnTitleBar() {
+    const int boxes = TitleBar::BoxesAskedBy(windowFlags());
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setContentsMargins(0, TitleBar::HeightFor(this), 0, 0);
+    new TitleBar(this, boxes);
   }
 };
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+bool g_capturing = false;
+QByteArray g_captured;
+
 void WriteEscapedWaylandMessage(const char* format, va_list args) {
   char text[1024];
   const int n = std::vsnprintf(text, sizeof text, format, args);
@@ -17,6 +20,10 @@ void WriteEscapedWaylandMessage(const char* format, va_list args) {
   const bool lineEnds = message.endsWith('\n');
   if (lineEnds) message.chop(1);
   QByteArray line = AfxEscapedServerText(message);
+  if (g_capturing) {
+    g_captured += (g_captured.isEmpty() ? "" : "; ") + line;
+    return;
+  }
   if (lineEnds) line += '\n';
   std::fflush(stderr);
   for (qsizetype written = 0; written < line.size();) {
@@ -48,3 +55,17 @@ QByteArray AfxEscapedServerText(const QByteArray& text) {
 }
 
 void AfxEscapeWaylandMessages() { wl_log_set_handler_client(&WriteEscapedWaylandMessage); }
+
+CWaylandMessageCapture::CWaylandMessageCapture() {
+  g_captured.clear();
+  g_capturing = true;
+}
+
+CWaylandMessageCapture::~CWaylandMessageCapture() { g_capturing = false; }
+
+QByteArray CWaylandMessageCapture::Take() {
+  g_capturing = false;
+  QByteArray taken;
+  taken.swap(g_captured);
+  return taken;
+}

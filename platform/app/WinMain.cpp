@@ -196,7 +196,8 @@ int AfxWinMain(int argc, char* argv[]) {
   // them (or the program prefers), is the one Qt is given.
   const DisplayChoice display = AfxChooseDisplay(commandLine.platform, commandLine.display);
   if (display.problem) CStartupMessages::GiveUp(*display.problem);
-  for (const QString& notice : display.notices) Print(stderr, ProgramName(argc, argv) + QStringLiteral(": ") + notice + '\n');
+  for (const QString& notice : display.notices)
+    Print(stderr, ProgramName(argc, argv) + QStringLiteral(": ") + notice + QLatin1Char('\n'));
   // Qt reads only its options before "--": "dremo -- -reverse" opens the
   // file "-reverse" (an operand, already read above) and reverses nothing.
   int toolkitArgc = AfxToolkitArgumentCount(argc, argv);

@@ -133,6 +133,14 @@ int TitleBar::HeightFor(const QWidget* window) {
   return line + 2 * qRound(line * kPaddingLines);
 }
 
+int TitleBar::BoxesAskedBy(Qt::WindowFlags flags) {
+  int boxes = 0;
+  if (flags & Qt::WindowCloseButtonHint) boxes |= kClose;
+  if (flags & Qt::WindowMinimizeButtonHint) boxes |= kMinimize;
+  if (flags & Qt::WindowMaximizeButtonHint) boxes |= kMaximize;
+  return boxes;
+}
+
 void TitleBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QPalette& pal = palette();

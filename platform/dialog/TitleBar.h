@@ -26,6 +26,9 @@ class TitleBar final : public QWidget {
   // The bar's height for the window's font.
   static int HeightFor(const QWidget* window);
 
+  // The boxes that window flags ask for, as a mask.
+  static int BoxesAskedBy(Qt::WindowFlags flags);
+
   // That box; null when the bar has none.
   QToolButton* BoxButton(Box box) const;
 

@@ -462,6 +462,10 @@ class ProfileTest : public QObject {
           << "foreign-parent" << asRoot << "other/config"
           << "" << QStringLiteral("its folder W/other/config belongs to another user (%1)").arg(UserName(kOtherUser))
           << "other/config/Local AppWizard-Generated Applications";
+      row("another user's link on the way to the profile")
+          << "link-on-the-way" << asRoot << "own/via" << ""
+          << QStringLiteral("W/own/via is a link of another user (%1), which is not followed").arg(UserName(kOtherUser))
+          << "";
       row("a link to a file of the writer's own") << "own-link" << asRoot << "own" << "" << "" << "";
       row("a profile of the writer's own in another group")
           << "own-group" << asRoot << "own" << ""
@@ -494,7 +498,11 @@ class ProfileTest : public QObject {
     const QByteArray secret = "[Recent%20File%20List]\nFile1=/home/other/secret.txt\n";
     QVERIFY(WriteBytes(w + "/other/secret", secret) && Own(w + "/other/secret", kOtherUser, kOtherUser, 0600));
     QVERIFY(WriteBytes(w + "/system/passwd", "root:x:0:0:root:/root:/bin/bash\n") && Own(w + "/system/passwd", 0, 0, 0644));
-    const bool ownFolder = configHome == "own";
+    if (setup == "link-on-the-way") {
+      QVERIFY(QDir().mkpath(w + "/own/real") && Own(w + "/own/real", uid, gid, 0755));
+      QVERIFY(QFile::link(w + "/own/real", w + "/own/via") && Own(w + "/own/via", kOtherUser, kOtherUser, 0));
+    }
+    const bool ownFolder = configHome.startsWith("own");
     if (setup != "foreign-parent") {
       QVERIFY(QDir().mkpath(profileFolder));
       QVERIFY(ownFolder ? Own(profileFolder, uid, gid, 0700) : Own(profileFolder, kOtherUser, kOtherUser, 0755));

@@ -11,6 +11,8 @@ reached), once all of them listen, and serves until it is ended:
   closing-0    a Wayland socket that closes each connection at once
   once-0       a Wayland socket that answers the first connection's round
                trip (wl_display.sync) and closes every later one at once
+  erroring-0   a Wayland socket that answers with a protocol error whose
+               message holds terminal escape sequences
   MUTE         an X display that takes connections and never answers
   CLOSING      an X display that closes each connection at once
   REFUSING     an X display that refuses each connection with a reason
@@ -81,6 +83,16 @@ def refusing(connection):
     return False
 
 
+def erroring(connection):
+    connection.recv(12)
+    # wl_display.error: the object (the display), a code, the message.
+    message = REFUSAL + b"\0"
+    padded = message + b"\0" * ((4 - len(message) % 4) % 4)
+    body = struct.pack("=III", 1, 0, len(message)) + padded
+    connection.sendall(struct.pack("=II", 1, (8 + len(body)) << 16) + body)
+    return False
+
+
 def once():
     answered = []
 
@@ -108,6 +120,7 @@ def main():
         (unix_socket(os.path.join(folder, "mute-0")), mute),
         (unix_socket(os.path.join(folder, "closing-0")), closing),
         (unix_socket(os.path.join(folder, "once-0")), once()),
+        (unix_socket(os.path.join(folder, "erroring-0")), erroring),
     ]
     numbers = []
     for answer in (mute, closing, refusing):

@@ -2,10 +2,11 @@
 # Runs the unopenable-file case many times on one display and counts the runs
 # in which the program did not end within 10 s of its message box being
 # closed with Enter. A check by hand, not a ctest (it takes minutes): the
-# process must end every time.
-# Usage: [E2E_PLATFORM=wayland] exit_repeat.sh DREMO [RUNS]   (200 runs when not given)
+# process must end every time. (The GNOME and KDE tests run it 20 times.)
+# Usage: [E2E_PLATFORM=wayland] exit_repeat.sh DREMO [RUNS]
+#   RUNS: E2E_EXIT_RUNS when not given, else 200
 DREMO=$1
-RUNS=${2:-200}
+RUNS=${2:-${E2E_EXIT_RUNS:-200}}
 . "$(dirname "$0")/lib.sh"
 start_display
 setup_app_env

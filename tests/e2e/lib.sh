@@ -1,8 +1,9 @@
 # Shared by the end-to-end scripts: a private display, the program's
 # environment, waiting for windows and processes, and the steps a user takes.
-# The display is X11 (Xvfb with openbox) or Wayland (headless sway), as
-# E2E_PLATFORM says (x11 when not set); display_x11.sh and display_wayland.sh
-# give each the same functions:
+# The display is X11 (Xvfb with openbox), Wayland (headless sway), GNOME Shell
+# or KDE's KWin (headless, on Wayland), as E2E_PLATFORM says (x11 when not
+# set); display_x11.sh, display_wayland.sh, display_gnome.sh and
+# display_kde.sh give each the same functions:
 #   start_display, platform_app_env, app_exec CMD... &,
 #   window_shown PATTERN, window_exists PATTERN, wait_window PATTERN SECONDS,
 #   wait_no_window PATTERN SECONDS, focus_window ID, client_origin ID,
@@ -16,9 +17,9 @@ set -u
 
 E2E_PLATFORM=${E2E_PLATFORM:-x11}
 case $E2E_PLATFORM in
-  x11 | wayland) . "$(dirname "${BASH_SOURCE[0]}")/display_$E2E_PLATFORM.sh" ;;
+  x11 | wayland | gnome | kde) . "$(dirname "${BASH_SOURCE[0]}")/display_$E2E_PLATFORM.sh" ;;
   *)
-    echo "FAIL: E2E_PLATFORM is '$E2E_PLATFORM', not x11 or wayland" >&2
+    echo "FAIL: E2E_PLATFORM is '$E2E_PLATFORM', not x11, wayland, gnome or kde" >&2
     exit 1
     ;;
 esac
@@ -35,13 +36,29 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/dremo-e2e.XXXXXX")
 E2E_PIDS=""
 
 # Ends the tracked processes, and first their children: faketime waits for
-# the program it started, which would outlive it.
+# the program it started, which would outlive it. A process whose children
+# were ended gets up to 3 s to end by itself: faketime removes its semaphore
+# and shared memory from /dev/shm only then (ended itself, it leaves them,
+# and a later faketime given the same process id fails with "sem_open: File
+# exists").
 e2e_cleanup() {
-  local pid child
+  local pid child parents=""
   for pid in $E2E_PIDS; do
     for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
       kill "$child" 2>/dev/null
+      parents="$parents $pid"
     done
+  done
+  for _ in $(seq 1 30); do
+    local left=""
+    for pid in $parents; do
+      if kill -0 "$pid" 2>/dev/null; then left="$left $pid"; fi
+    done
+    parents=$left
+    [ -z "$parents" ] && break
+    sleep 0.1
+  done
+  for pid in $E2E_PIDS; do
     kill "$pid" 2>/dev/null
   done
   for pid in $E2E_PIDS; do

@@ -94,6 +94,12 @@ check "a Wayland socket that never answers" 'no display answers at "mute-0" \(WA
 # is the one closed (Qt ends the process from its Wayland thread then).
 check "a Wayland socket that closes at once" 'no display answers at "closing-0" \(WAYLAND_DISPLAY\)' \
   WAYLAND_DISPLAY=closing-0 QT_QPA_PLATFORM=wayland
+# A compositor's error message, like an X server's reason below, is told
+# escaped in the one line.
+check "a Wayland socket that answers with an error" \
+  "the display \"erroring-0\" \\(WAYLAND_DISPLAY\\) ends the connection with an error: \"wl_display@1: error 0: \\\\x1b\\]0;owned\\\\x07Authorization required\\\\x1b\\[2J, \\\\x9b31m\"" \
+  WAYLAND_DISPLAY=erroring-0 QT_QPA_PLATFORM=wayland
+grep -q $'\x1b' "$tmp/err" && fail "the compositor's escape sequences reached standard error"
 check "a Wayland socket that answers once, then closes" 'no display answers at "once-0" \(WAYLAND_DISPLAY\)' \
   WAYLAND_DISPLAY=once-0 QT_QPA_PLATFORM=wayland
 if [ "$closing_x" = none ]; then
