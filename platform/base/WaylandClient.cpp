@@ -72,3 +72,22 @@ void* AfxBindWaylandGlobal(wl_display* display, wl_event_queue* queue, const wl_
   wl_registry_destroy(registry);
   return global;
 }
+
+std::unique_ptr<CWaylandGlobal> CWaylandGlobal::Bind(const wl_interface* interface, uint32_t version,
+                                                     Destroy destroy) {
+  wl_display* display = AfxWaylandDisplay();
+  if (display == nullptr) return nullptr;
+  wl_event_queue* queue = wl_display_create_queue(display);
+  void* proxy = AfxBindWaylandGlobal(display, queue, interface, version);
+  if (proxy == nullptr) {
+    wl_event_queue_destroy(queue);
+    return nullptr;
+  }
+  return std::unique_ptr<CWaylandGlobal>(new CWaylandGlobal(display, queue, proxy, destroy));
+}
+
+CWaylandGlobal::~CWaylandGlobal() {
+  m_destroy(m_proxy);
+  wl_display_flush(m_display);
+  wl_event_queue_destroy(m_queue);
+}

@@ -3,6 +3,7 @@
 // the program binds their globals in an event queue of its own, so that Qt's
 // dispatching never sees its objects.
 #include <cstdint>
+#include <memory>
 
 class QWidget;
 struct wl_display;
@@ -26,3 +27,34 @@ bool AfxWaylandOffers(const char* interface);
 // the compositor does not offer it at that version.
 void* AfxBindWaylandGlobal(wl_display* display, wl_event_queue* queue, const wl_interface* interface,
                            uint32_t version);
+
+// A global of the compositor's bound on an event queue of the program's own,
+// owned together with that queue: the proxy goes first (through destroy,
+// which sends the protocol's destructor request where it has one), then the
+// queue.
+class CWaylandGlobal {
+ public:
+  using Destroy = void (*)(void* proxy);
+  // Null when the program does not run on Wayland or the compositor does not
+  // offer the interface at version.
+  static std::unique_ptr<CWaylandGlobal> Bind(const wl_interface* interface, uint32_t version, Destroy destroy);
+  ~CWaylandGlobal();
+  CWaylandGlobal(const CWaylandGlobal&) = delete;
+  CWaylandGlobal& operator=(const CWaylandGlobal&) = delete;
+
+  wl_display* Display() const { return m_display; }
+  wl_event_queue* Queue() const { return m_queue; }
+  template <class Proxy>
+  Proxy* Get() const {
+    return static_cast<Proxy*>(m_proxy);
+  }
+
+ private:
+  CWaylandGlobal(wl_display* display, wl_event_queue* queue, void* proxy, Destroy destroy)
+      : m_display(display), m_queue(queue), m_proxy(proxy), m_destroy(destroy) {}
+
+  wl_display* m_display;
+  wl_event_queue* m_queue;
+  void* m_proxy;
+  Destroy m_destroy;
+};

@@ -7,10 +7,10 @@
 // over its parent and attached to it, as GNOME shows dialogs.
 #include <QObject>
 
+#include <memory>
+
+class CWaylandGlobal;
 class QWidget;
-struct gtk_shell1;
-struct wl_display;
-struct wl_event_queue;
 
 class WaylandModal : public QObject {
  public:
@@ -24,11 +24,9 @@ class WaylandModal : public QObject {
   bool MarkModal(QWidget* window);
 
  private:
-  WaylandModal(wl_display* display, wl_event_queue* queue, gtk_shell1* shell);
+  explicit WaylandModal(std::unique_ptr<CWaylandGlobal> shell);
 
-  wl_display* m_display;
-  wl_event_queue* m_queue;
-  gtk_shell1* m_shell;
+  std::unique_ptr<CWaylandGlobal> m_shell;  // gtk_shell1
 };
 
 // As WaylandModal::MarkModal, on the compositors that offer it; nothing

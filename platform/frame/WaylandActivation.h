@@ -4,11 +4,11 @@
 // program's own, so that Qt's dispatching never sees its objects.
 #include <QObject>
 
+#include <memory>
+
+class CWaylandGlobal;
 class QWidget;
-struct wl_display;
-struct wl_event_queue;
 struct wl_surface;
-struct xdg_activation_v1;
 
 class WaylandActivation : public QObject {
  public:
@@ -24,10 +24,8 @@ class WaylandActivation : public QObject {
   bool Request(QWidget* window);
 
  private:
-  WaylandActivation(wl_display* display, wl_event_queue* queue, xdg_activation_v1* activation);
+  explicit WaylandActivation(std::unique_ptr<CWaylandGlobal> activation);
   bool RequestFor(wl_surface* surface);
 
-  wl_display* m_display;
-  wl_event_queue* m_queue;
-  xdg_activation_v1* m_activation;
+  std::unique_ptr<CWaylandGlobal> m_activation;  // xdg_activation_v1
 };

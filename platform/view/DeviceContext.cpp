@@ -87,7 +87,7 @@ BOOL CDC::TextOut(int x, int y, const CString& text) {
   const QSize size = m_pWindow->size();
   // Nothing of the text can be seen: left of the edge, right of it, above or below.
   if (text.isEmpty() || x >= size.width() || y >= size.height() || y + fm.height() <= 0) return TRUE;
-  Draw(DrawOp::Text(QPoint(x, y), VisiblePart(text, x, size.width(), fm), font, fm));
+  Draw(DrawOp::Text(QPoint(x, y), VisiblePart(text, x, size.width(), fm), font, fm, m_bClient));
   return TRUE;
 }
 

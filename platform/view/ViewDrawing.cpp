@@ -6,18 +6,20 @@
 
 #include <algorithm>
 
+#include "view/TextInk.h"
+
 namespace {
 
-// A text's advance and the box of its glyphs, measured once: a table drawn
-// again and again draws the same texts, and laying a text out costs more
-// than anything else a client context does with it. Kept for one font; a
-// few thousand texts at most.
+// A text's advance and every pixel drawing it changes, measured once: a
+// table drawn again and again draws the same texts, and laying a text out
+// costs more than anything else a client context does with it. Kept for one
+// font; a few thousand texts at most.
 struct TextMeasure {
   int advance = 0;
-  QRect glyphs;  // relative to the baseline's start
+  QRect area;  // relative to the cell's top-left corner; null until measured
 };
 
-const TextMeasure& Measure(const QString& text, const QFont& font, const QFontMetrics& fm) {
+TextMeasure& Measure(const QString& text, const QFont& font, const QFontMetrics& fm) {
   static QFont measuredFont;
   static QHash<QString, TextMeasure> measured;
   constexpr qsizetype kKept = 4096;
@@ -26,13 +28,14 @@ const TextMeasure& Measure(const QString& text, const QFont& font, const QFontMe
     measuredFont = font;
   }
   auto it = measured.find(text);
-  if (it == measured.end()) it = measured.insert(text, TextMeasure{fm.horizontalAdvance(text), fm.boundingRect(text)});
+  if (it == measured.end()) it = measured.insert(text, TextMeasure{fm.horizontalAdvance(text), QRect()});
   return *it;
 }
 
 }  // namespace
 
-DrawOp DrawOp::Text(QPoint topLeft, const QString& text, const QFont& font, const QFontMetrics& fm) {
+DrawOp DrawOp::Text(QPoint topLeft, const QString& text, const QFont& font, const QFontMetrics& fm,
+                    bool keptArea) {
   DrawOp op;
   op.m_isText = true;
   op.m_baseline = QPoint(topLeft.x(), topLeft.y() + fm.ascent());
@@ -41,10 +44,19 @@ DrawOp DrawOp::Text(QPoint topLeft, const QString& text, const QFont& font, cons
   // The white cell is filled here rather than by the painter's opaque
   // background, which follows each script run's own font: this way the cell
   // is exactly known, and a later text can be known to hide this one.
-  const TextMeasure& m = Measure(text, font, fm);
+  TextMeasure& m = Measure(text, font, fm);
   op.m_opaque = QRect(topLeft, QSize(m.advance, fm.height()));
-  // Glyphs may reach past their cell (and antialiasing past the glyph box).
-  op.m_area = m.glyphs.translated(op.m_baseline).adjusted(-2, -2, 2, 2).united(op.m_opaque);
+  op.m_area = op.m_opaque;
+  if (!keptArea) return op;
+  if (m.area.isNull()) {
+    // Where the glyphs really leave ink; when that cannot be known, their
+    // box with room for antialiasing.
+    QRect area = DrawnTextArea(op, fm);
+    if (area.isEmpty())
+      area = fm.boundingRect(text).translated(op.m_baseline).adjusted(-2, -2, 2, 2).united(op.m_opaque);
+    m.area = area.translated(-topLeft);
+  }
+  op.m_area = m.area.translated(topLeft);
   return op;
 }
 

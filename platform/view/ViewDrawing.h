@@ -19,7 +19,10 @@ class DrawOp {
  public:
   // Text with its top-left corner at topLeft, black in a white cell as wide
   // as the text and as high as the font.
-  static DrawOp Text(QPoint topLeft, const QString& text, const QFont& font, const QFontMetrics& fm);
+  // Only an operation that is kept needs its area: one drawn at once
+  // (keptArea false) has its cell for an area.
+  static DrawOp Text(QPoint topLeft, const QString& text, const QFont& font, const QFontMetrics& fm,
+                     bool keptArea = true);
   // A one-pixel black outline around a white interior, covering outer.
   static DrawOp Box(const QRect& outer);
 

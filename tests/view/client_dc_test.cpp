@@ -285,6 +285,32 @@ class ClientDcTest : public QObject {
     QCOMPARE(FirstDifference(Grab(ViewWidget()), checked), QString());
   }
 
+  // A text drawn again and again at one place blends the ink it leaves
+  // outside its cell once more each time, and that ink must reach the
+  // screen: drawn without a flush between, it leaves what flushing each
+  // drawing leaves. Here marks below the letters reach past the cell, which
+  // ends with the erase rectangle, into the rows below it.
+  void aTextDrawnAgainInPlaceLeavesWhatEachDrawingLeaves() {
+    const dremo::TableGeometry g = View()->GetTableGeometry();
+    const QString text = QStringLiteral("gj\u0323\u0323\u0323y\u0327\u0327");
+    const int line = QFontMetrics(QGuiApplication::font()).height();
+    QList<QImage> screens;
+    for (const bool flushEach : {true, false}) {
+      Repaint();
+      {
+        CClientDC dc(View());
+        for (int i = 0; i < 4; ++i) {
+          Rectangle(dc.m_hDC, 0, 0, g.EraseRight(), g.EraseBottom());
+          dc.TextOut(300, g.EraseBottom() - line, text);
+          if (flushEach) GdiFlush();
+        }
+      }
+      screens.append(OnScreen());
+    }
+    QCOMPARE(FirstDifference(screens[1], screens[0]), QString());
+    QCOMPARE(FirstDifference(Grab(ViewWidget()), screens[1]), QString());
+  }
+
   // Between launches the screen may lag behind the list, but a beep or a
   // dialog finds the table on the screen as the list stands at its turn, and
   // the check ends with its last redraw on the screen.
