@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +15,20 @@ constexpr int kWatchedDescriptors = 256;
 bool g_openBefore[kWatchedDescriptors];
 volatile sig_atomic_t g_passed = 0;
 
+// One poll() of every watched descriptor, which tells the closed ones
+// (POLLNVAL) without waiting, instead of a call for each.
+void RecordOpenDescriptors() {
+  struct pollfd fds[kWatchedDescriptors];
+  for (int fd = 0; fd < kWatchedDescriptors; ++fd) fds[fd] = {fd, 0, 0};
+  const bool polled = ::poll(fds, kWatchedDescriptors, 0) >= 0;
+  for (int fd = 0; fd < kWatchedDescriptors; ++fd)
+    g_openBefore[fd] = polled ? (fds[fd].revents & POLLNVAL) == 0 : ::fcntl(fd, F_GETFD) != -1;
+}
+
 }  // namespace
 
 CSocketDeadline::CSocketDeadline(int limitMs) {
-  for (int fd = 0; fd < kWatchedDescriptors; ++fd) g_openBefore[fd] = ::fcntl(fd, F_GETFD) != -1;
+  RecordOpenDescriptors();
   g_passed = 0;
   struct sigaction action {};
   action.sa_handler = &ShutDownNewSockets;

@@ -1,7 +1,9 @@
 #include "frame/LockKeys.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
+#include <optional>
 #include <utility>
 
 #include "base/AfxRes.h"
@@ -13,20 +15,44 @@
 
 namespace {
 
-int X11LockKeyState(Display* display, UINT id) {
-  // Atoms are looked up once per display.
+// The three lights' states, each 1, 0 or -1, as the core keyboard's
+// indicators of those names stand.
+struct X11Lights {
+  int state[3] = {-1, -1, -1};
+};
+
+X11Lights ReadX11Lights(Display* display) {
+  // The names' atoms are looked up once per display, all in one request.
   static Display* atomsFor = nullptr;
   static Atom atoms[3] = {0, 0, 0};
   if (atomsFor != display) {
     atomsFor = display;
-    atoms[0] = XInternAtom(display, "Caps Lock", False);
-    atoms[1] = XInternAtom(display, "Num Lock", False);
-    atoms[2] = XInternAtom(display, "Scroll Lock", False);
+    char caps[] = "Caps Lock", num[] = "Num Lock", scroll[] = "Scroll Lock";
+    char* names[3] = {caps, num, scroll};
+    XInternAtoms(display, names, 3, False, atoms);
   }
-  const Atom atom = atoms[id - ID_INDICATOR_CAPS];
-  Bool on = False;
-  if (atom == 0 || !XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr)) return -1;
-  return on ? 1 : 0;
+  X11Lights lights;
+  for (int light = 0; light < 3; ++light) {
+    Bool on = False;
+    if (atoms[light] != 0 && XkbGetNamedIndicator(display, atoms[light], nullptr, &on, nullptr, nullptr))
+      lights.state[light] = on ? 1 : 0;
+  }
+  return lights;
+}
+
+// The lights as read in this pass of the event loop: the panes ask for each
+// light in turn, and several times while the window is made, and the server
+// can tell nothing new before the next event. The reading is forgotten when
+// the loop comes round again.
+int X11LockKeyState(Display* display, UINT id) {
+  static std::optional<X11Lights> thisPass;
+  static Display* readFrom = nullptr;
+  if (!thisPass || readFrom != display) {
+    thisPass = ReadX11Lights(display);
+    readFrom = display;
+    QTimer::singleShot(0, qApp, [] { thisPass.reset(); });
+  }
+  return thisPass->state[id - ID_INDICATOR_CAPS];
 }
 
 std::function<int(UINT)>& LockKeySource() {
