@@ -41,6 +41,8 @@ import gi  # noqa: E402
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+from polling import poll
+
 LEFT_BUTTON = 1  # Clutter numbers the buttons from 1, the left one first
 KEY_GAP = 0.015
 
@@ -185,17 +187,6 @@ def inside_decoration(frame, title):
         left, top, right, bottom = map(int, os.environ.get("E2E_CSD_MARGINS", "3 30 3 3").split())
     return {"x": frame["x"] + left, "y": frame["y"] + top,
             "width": frame["width"] - left - right, "height": frame["height"] - top - bottom}
-
-
-def poll(seconds, test):
-    deadline = time.monotonic() + seconds
-    while True:
-        result = test()
-        if result is not None:
-            return result
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(0.1)
 
 
 def alive(pid):

@@ -38,6 +38,8 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
+from polling import poll
+
 FACTS = r"""
 var rect = function (r) {
   return {x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height)};
@@ -206,17 +208,6 @@ def x11_client_area(window):
         return None
     return {"x": int(values["Absolute upper-left X"]), "y": int(values["Absolute upper-left Y"]),
             "width": int(values["Width"]), "height": int(values["Height"])}
-
-
-def poll(seconds, test):
-    deadline = time.monotonic() + seconds
-    while True:
-        result = test()
-        if result is not None:
-            return result
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(0.1)
 
 
 def main(argv):

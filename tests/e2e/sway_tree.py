@@ -17,7 +17,8 @@ import json
 import re
 import subprocess
 import sys
-import time
+
+from polling import poll
 
 
 def tree():
@@ -38,17 +39,6 @@ def by_id(con_id):
         if view["id"] == con_id:
             return view
     raise SystemExit("sway_tree: no window %d" % con_id)
-
-
-def poll(seconds, test):
-    deadline = time.monotonic() + seconds
-    while True:
-        result = test()
-        if result is not None:
-            return result
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(0.1)
 
 
 def matching(pattern):
