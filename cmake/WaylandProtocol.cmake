@@ -13,14 +13,18 @@
 # their XML (stable/, staging/, unstable/).
 include_guard(GLOBAL)
 
+# The module runs once in the whole tree (the guard below): what it finds is
+# kept in the cache, so that every folder that includes it sees it.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WAYLAND_SCANNER REQUIRED wayland-scanner)
-pkg_get_variable(DREMO_WAYLAND_SCANNER wayland-scanner wayland_scanner)
+pkg_get_variable(scanner wayland-scanner wayland_scanner)
 pkg_check_modules(WAYLAND_PROTOCOLS REQUIRED wayland-protocols)
-pkg_get_variable(DREMO_WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
-if(NOT DREMO_WAYLAND_SCANNER OR NOT EXISTS "${DREMO_WAYLAND_SCANNER}")
+pkg_get_variable(protocols wayland-protocols pkgdatadir)
+if(NOT scanner OR NOT EXISTS "${scanner}")
   message(FATAL_ERROR "wayland-scanner not found (Debian: libwayland-bin)")
 endif()
+set(DREMO_WAYLAND_SCANNER "${scanner}" CACHE INTERNAL "wayland-scanner")
+set(DREMO_WAYLAND_PROTOCOLS_DIR "${protocols}" CACHE INTERNAL "wayland-protocols' XML folder")
 
 function(dremo_wayland_protocol target xml)
   get_filename_component(xml "${xml}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")

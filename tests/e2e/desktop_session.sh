@@ -1,6 +1,7 @@
 # What the GNOME and KDE sides of the end-to-end helpers share: a bus of the
-# test's own, the program's desktop entry installed as a user's, and a
-# window's frame read from its facts (gnome_shell.py's and kwin.py's JSON).
+# test's own, the program's desktop entry installed as a user's, a window's
+# frame read from its facts (gnome_shell.py's and kwin.py's JSON), and the
+# window and input functions, on each desktop's driver.
 # Sourced by display_gnome.sh and display_kde.sh.
 
 # A desktop that is installed but cannot start here (no session for it in
@@ -71,3 +72,43 @@ install_desktop_entry() {
 frame_of() {
   /usr/bin/python3 -c 'import json, sys; f = json.load(sys.stdin)["frame"]; print(f["x"], f["y"], f["width"], f["height"])'
 }
+
+# The functions lib.sh expects of a display, on the desktop's driver
+# (desktop_driver CMD ARGS...: gnome_shell.py or kwin.py) and its compositor
+# (DESKTOP_PID, its log DESKTOP_LOG).
+window_shown() { desktop_driver find "$1" >/dev/null; }
+
+# A window that is not shown (minimised) is still known to the desktop.
+window_exists() {
+  desktop_driver list | /usr/bin/python3 -c '
+import json, re, sys
+sys.exit(0 if any(re.search(sys.argv[1], w["title"] or "") for w in json.load(sys.stdin)) else 1)' "$1"
+}
+
+wait_window() { desktop_driver find "$1" "${2:-10}" || compositor_ended "$DESKTOP_PID" "$DESKTOP_LOG"; }
+
+wait_no_window() { desktop_driver gone "$1" "${2:-10}"; }
+
+focus_window() {
+  desktop_driver focus "$1" 5 || fail "window $1 does not take the focus"
+  sleep 0.2
+}
+
+# The client area of window $1 on the screen: X, Y, WIDTH and HEIGHT.
+client_origin() {
+  read -r X Y WIDTH HEIGHT < <(desktop_driver info "$1" | /usr/bin/python3 -c '
+import json, sys
+a = json.load(sys.stdin)["client_area"]
+print(a["x"], a["y"], a["width"], a["height"])') && [ -n "${HEIGHT:-}" ] || fail "no window $1"
+}
+
+key() { desktop_driver key "$@" || fail "cannot send the keys $*"; }
+
+type_text() { desktop_driver type "$1" 20 || fail "cannot type '$1'"; }
+
+click() { desktop_driver click "$1" "$2" || fail "cannot click at $1,$2"; }
+
+grab_screen() { desktop_driver screenshot "$1"; }
+
+# For the desktop tests (tests/e2e_desktops): window $1's facts as JSON.
+desktop_window_facts() { desktop_driver info "$1"; }

@@ -24,6 +24,7 @@ fi
 app_exec() { exec "$@"; }
 
 gshell() { /usr/bin/python3 "$GNOME_SHELL_PY" "$@"; }
+desktop_driver() { gshell "$@"; }
 . "$E2E_LIB_DIR/desktop_session.sh"
 
 # Starts the shell and waits until it is ready; returns 1 when it ended or
@@ -33,6 +34,7 @@ start_gnome_shell() {
     run_compositor gnome-shell --headless --wayland "$@" --virtual-monitor 1280x1024 \
     --wayland-display="$WAYLAND_DISPLAY_NAME" --unsafe-mode >>"$E2E_TMP/gnome-shell.log" 2>&1 &
   GNOME_SHELL_PID=$!
+  DESKTOP_PID=$GNOME_SHELL_PID DESKTOP_LOG="$E2E_TMP/gnome-shell.log"
   track "$GNOME_SHELL_PID"
   gshell ready 30 "$GNOME_SHELL_PID" 2>"$E2E_TMP/ready.log" && return 0
   kill "$GNOME_SHELL_PID" 2>/dev/null
@@ -74,42 +76,10 @@ platform_app_env() {
   export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome
 }
 
-window_shown() { gshell find "$1" >/dev/null; }
-
-# A window that is not shown (minimised) is still known to the shell.
-window_exists() {
-  gshell list | /usr/bin/python3 -c '
-import json, re, sys
-sys.exit(0 if any(re.search(sys.argv[1], w["title"] or "") for w in json.load(sys.stdin)) else 1)' "$1"
-}
-
-wait_window() { gshell find "$1" "${2:-10}" || compositor_ended "$GNOME_SHELL_PID" "$E2E_TMP/gnome-shell.log"; }
-
-wait_no_window() { gshell gone "$1" "${2:-10}"; }
-
-focus_window() {
-  gshell focus "$1" 5 || fail "window $1 does not take the focus"
-  sleep 0.2
-}
-
 # A fact of window $2 as gnome_shell.py gives it ($1: focus, transient_for ...).
 window_fact() {
   gshell info "$2" | /usr/bin/python3 -c 'import json, sys; print(json.dumps(json.load(sys.stdin)[sys.argv[1]]))' "$1"
 }
-
-# The client area of window $1 on the screen: X, Y, WIDTH and HEIGHT.
-client_origin() {
-  read -r X Y WIDTH HEIGHT < <(gshell info "$1" | /usr/bin/python3 -c '
-import json, sys
-a = json.load(sys.stdin)["client_area"]
-print(a["x"], a["y"], a["width"], a["height"])') && [ -n "${HEIGHT:-}" ] || fail "no window $1"
-}
-
-key() { gshell key "$@" || fail "cannot send the keys $*"; }
-
-type_text() { gshell type "$1" 20 || fail "cannot type '$1'"; }
-
-click() { gshell click "$1" "$2" || fail "cannot click at $1,$2"; }
 
 # Grabs the client area of window $1 as a binary PPM into $2.
 grab_window() {
@@ -117,12 +87,7 @@ grab_window() {
   gshell screenshot "$2.png" "$X" "$Y" "$WIDTH" "$HEIGHT" && convert "$2.png" -depth 8 "ppm:$2"
 }
 
-grab_screen() { gshell screenshot "$1"; }
-
 # The desktop entry the shell shows window $1 as (by its Wayland app id or
 # its X11 class), named by its file name without .desktop.
 window_app_id() { window_fact shell_app "$1" | tr -d '"' | sed 's/\.desktop$//'; }
 desktop_entry_key() { basename "$1" .desktop; }
-
-# For the desktop tests (tests/e2e_desktops): window $1's facts as JSON.
-desktop_window_facts() { gshell info "$1"; }

@@ -26,6 +26,7 @@ fi
 app_exec() { exec "$@"; }
 
 kwin() { /usr/bin/python3 "$KWIN_PY" "$@"; }
+desktop_driver() { kwin "$@"; }
 
 start_display() {
   export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
@@ -42,12 +43,14 @@ start_display() {
     "$envfile" "$envfile" "$envfile" >"$E2E_TMP/kwin/session.sh"
   chmod +x "$E2E_TMP/kwin/session.sh"
   export KWIN_LOG="$E2E_TMP/kwin.log"
+  DESKTOP_LOG=$KWIN_LOG
   PATH=$DESKTOP_PATH XDG_CURRENT_DESKTOP=KDE \
     KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
     run_compositor "$E2E_TMP/kwin/kwin_wayland" --virtual --width 1280 --height 1024 --socket wayland-e2e --xwayland \
     --no-lockscreen --no-global-shortcuts --no-kactivities \
     --exit-with-session "$E2E_TMP/kwin/session.sh" >"$KWIN_LOG" 2>&1 &
   KWIN_PID=$!
+  DESKTOP_PID=$KWIN_PID
   track "$KWIN_PID"
   for _ in $(seq 1 300); do
     [ -s "$envfile" ] && break
@@ -67,42 +70,10 @@ platform_app_env() {
   export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
 }
 
-window_shown() { kwin find "$1" >/dev/null; }
-
-window_exists() {
-  kwin list | /usr/bin/python3 -c '
-import json, re, sys
-sys.exit(0 if any(re.search(sys.argv[1], w["title"] or "") for w in json.load(sys.stdin)) else 1)' "$1"
-}
-
-wait_window() { kwin find "$1" "${2:-10}" || compositor_ended "$KWIN_PID" "$KWIN_LOG"; }
-
-wait_no_window() { kwin gone "$1" "${2:-10}"; }
-
-focus_window() {
-  kwin focus "$1" 5 || fail "window $1 does not take the focus"
-  sleep 0.2
-}
-
-client_origin() {
-  read -r X Y WIDTH HEIGHT < <(kwin info "$1" | /usr/bin/python3 -c '
-import json, sys
-a = json.load(sys.stdin)["client_area"]
-print(a["x"], a["y"], a["width"], a["height"])') && [ -n "${HEIGHT:-}" ] || fail "no window $1"
-}
-
-key() { kwin key "$@" || fail "cannot send the keys $*"; }
-
-type_text() { kwin type "$1" 20 || fail "cannot type '$1'"; }
-
-click() { kwin click "$1" "$2" || fail "cannot click at $1,$2"; }
-
 grab_window() {
   client_origin "$1"
   kwin screenshot "$2.png" && convert "$2.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage -depth 8 "ppm:$2"
 }
-
-grab_screen() { kwin screenshot "$1"; }
 
 # KWin names the desktop entry it matched a window to (X11: by its class).
 window_app_id() { kwin info "$1" | /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin)["app_id"])'; }
@@ -113,5 +84,3 @@ desktop_entry_key() {
     basename "$1" .desktop
   fi
 }
-
-desktop_window_facts() { kwin info "$1"; }
