@@ -3,15 +3,24 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/AfxRes.h"
 #include "frame/WaylandLockKeys.h"
 
-// The lock keys are read from the X server's keyboard extension. The X
-// headers come last: their macros clash with Qt's names.
-#include <X11/XKBlib.h>
+// The lock keys are read from the X server's keyboard extension, on Qt's
+// own connection to it.
+#include <xcb/xcb.h>
+// xkb.h names a member "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 namespace {
 
@@ -21,21 +30,59 @@ struct X11Lights {
   int state[3] = {-1, -1, -1};
 };
 
-X11Lights ReadX11Lights(Display* display) {
-  // The names' atoms are looked up once per display, all in one request.
-  static Display* atomsFor = nullptr;
-  static Atom atoms[3] = {0, 0, 0};
-  if (atomsFor != display) {
-    atomsFor = display;
-    char caps[] = "Caps Lock", num[] = "Num Lock", scroll[] = "Scroll Lock";
-    char* names[3] = {caps, num, scroll};
-    XInternAtoms(display, names, 3, False, atoms);
+struct FreeReply {
+  void operator()(void* reply) const { std::free(reply); }
+};
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+
+// The indicators' names, in the order of their bits in the state.
+std::vector<xcb_atom_t> IndicatorNames(const xcb_xkb_get_names_reply_t& reply) {
+  xcb_xkb_get_names_value_list_t list{};
+  xcb_xkb_get_names_value_list_unpack(xcb_xkb_get_names_value_list(&reply), reply.nTypes, reply.indicators,
+                                      reply.virtualMods, reply.groupNames, reply.nKeys, reply.nKeyAliases,
+                                      reply.nRadioGroups, reply.which, &list);
+  std::vector<xcb_atom_t> names(32, XCB_ATOM_NONE);
+  if (list.indicatorNames == nullptr) return names;
+  int next = 0;
+  for (int bit = 0; bit < 32; ++bit) {
+    if ((reply.indicators & (1u << bit)) != 0) names[size_t(bit)] = list.indicatorNames[next++];
   }
+  return names;
+}
+
+// Everything is asked at once, so that the lights cost one round trip to
+// the server: the names' atoms, the keyboard's indicator names and their
+// state.
+X11Lights ReadX11Lights(xcb_connection_t* c) {
   X11Lights lights;
+  const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+  if (xkb == nullptr || xkb->present == 0) return lights;
+  // Qt has enabled the extension on its connection; asking again is harmless
+  // and makes the requests below valid whatever Qt did.
+  xcb_discard_reply(c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION).sequence);
+  static const char* const kLightNames[3] = {"Caps Lock", "Num Lock", "Scroll Lock"};
+  xcb_intern_atom_cookie_t atomCookies[3];
+  for (int light = 0; light < 3; ++light)
+    atomCookies[light] = xcb_intern_atom(c, 1, uint16_t(std::strlen(kLightNames[light])), kLightNames[light]);
+  const auto namesCookie = xcb_xkb_get_names(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_NAME_DETAIL_INDICATOR_NAMES);
+  const auto stateCookie = xcb_xkb_get_indicator_state(c, XCB_XKB_ID_USE_CORE_KBD);
+
+  xcb_atom_t atoms[3];
   for (int light = 0; light < 3; ++light) {
-    Bool on = False;
-    if (atoms[light] != 0 && XkbGetNamedIndicator(display, atoms[light], nullptr, &on, nullptr, nullptr))
-      lights.state[light] = on ? 1 : 0;
+    ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(c, atomCookies[light], nullptr));
+    atoms[light] = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+  }
+  ReplyPtr<xcb_xkb_get_names_reply_t> names(xcb_xkb_get_names_reply(c, namesCookie, nullptr));
+  ReplyPtr<xcb_xkb_get_indicator_state_reply_t> state(xcb_xkb_get_indicator_state_reply(c, stateCookie, nullptr));
+  if (names == nullptr || state == nullptr) return lights;
+  const std::vector<xcb_atom_t> indicators = IndicatorNames(*names);
+  for (int light = 0; light < 3; ++light) {
+    if (atoms[light] == XCB_ATOM_NONE) continue;
+    const auto it = std::find(indicators.begin(), indicators.end(), atoms[light]);
+    if (it == indicators.end()) continue;
+    const auto bit = unsigned(it - indicators.begin());
+    lights.state[light] = (state->state & (1u << bit)) != 0 ? 1 : 0;
   }
   return lights;
 }
@@ -44,9 +91,9 @@ X11Lights ReadX11Lights(Display* display) {
 // light in turn, and several times while the window is made, and the server
 // can tell nothing new before the next event. The reading is forgotten when
 // the loop comes round again.
-int X11LockKeyState(Display* display, UINT id) {
+int X11LockKeyState(xcb_connection_t* display, UINT id) {
   static std::optional<X11Lights> thisPass;
-  static Display* readFrom = nullptr;
+  static xcb_connection_t* readFrom = nullptr;
   if (!thisPass || readFrom != display) {
     thisPass = ReadX11Lights(display);
     readFrom = display;
@@ -66,7 +113,7 @@ int AfxGetLockKeyState(UINT id) {
   if (id < ID_INDICATOR_CAPS || id > ID_INDICATOR_SCRL) return -1;
   if (const auto& source = LockKeySource()) return source(id);
   auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (Display* display = x11 != nullptr ? x11->display() : nullptr) return X11LockKeyState(display, id);
+  if (xcb_connection_t* display = x11 != nullptr ? x11->connection() : nullptr) return X11LockKeyState(display, id);
   if (WaylandLockKeys* wayland = WaylandLockKeys::Instance()) return wayland->State(id);
   return -1;
 }
