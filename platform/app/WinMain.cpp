@@ -29,6 +29,7 @@
 #include "app/FileName.h"
 #include "app/StartupMessages.h"
 #include "app/WinApp.h"
+#include "base/FirstExpose.h"
 #include "res/Resources.h"
 
 namespace {
@@ -185,6 +186,19 @@ void GivePlatformOption(const QString& platforms, int argc, char* argv[]) {
   std::_Exit(status);
 }
 
+// The program's icon, for the windows that have none of their own (the
+// dialogs), is given once the main window is on the screen: the main window
+// would otherwise upload it ahead of its first picture. The main window's
+// own icon comes first, so that it is uploaded once.
+void GiveProgramIcon(const CWinApp& app) {
+  const auto give = [] { QApplication::setWindowIcon(res::LoadIcon(128)); };
+  QWidget* main = app.m_pMainWnd != nullptr ? app.m_pMainWnd->GetSafeHwnd() : nullptr;
+  if (main != nullptr)
+    AfxAfterFirstExpose(main, give);
+  else
+    give();
+}
+
 }  // namespace
 
 int AfxWinMain(int argc, char* argv[]) {
@@ -219,7 +233,6 @@ int AfxWinMain(int argc, char* argv[]) {
   // is the window's app id there. X11 desktops match the WM_CLASS to the
   // entry's StartupWMClass.
   QGuiApplication::setDesktopFileName(QStringLiteral(DREMO_APP_ID));
-  QApplication::setWindowIcon(res::LoadIcon(128));
 
   int status;
   if (!app->InitInstance()) {
@@ -228,6 +241,7 @@ int AfxWinMain(int argc, char* argv[]) {
     app->ExitInstance();
     status = 1;
   } else {
+    GiveProgramIcon(*app);
     status = app->Run();
   }
   app->CloseAllDocuments(TRUE);
