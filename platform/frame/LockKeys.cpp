@@ -51,30 +51,42 @@ std::vector<xcb_atom_t> IndicatorNames(const xcb_xkb_get_names_reply_t& reply) {
   return names;
 }
 
-// Everything is asked at once, so that the lights cost one round trip to
-// the server: the names' atoms, the keyboard's indicator names and their
-// state.
-X11Lights ReadX11Lights(xcb_connection_t* c) {
-  X11Lights lights;
+// The questions of one reading, all sent at once so that the lights cost
+// one round trip to the server at most: the names' atoms, the keyboard's
+// indicator names and their state.
+struct X11Questions {
+  xcb_connection_t* connection;
+  xcb_intern_atom_cookie_t atoms[3];
+  xcb_xkb_get_names_cookie_t names;
+  xcb_xkb_get_indicator_state_cookie_t state;
+};
+
+std::optional<X11Questions> AskX11Lights(xcb_connection_t* c) {
   const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
-  if (xkb == nullptr || xkb->present == 0) return lights;
+  if (xkb == nullptr || xkb->present == 0) return std::nullopt;
   // Qt has enabled the extension on its connection; asking again is harmless
   // and makes the requests below valid whatever Qt did.
   xcb_discard_reply(c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION).sequence);
   static const char* const kLightNames[3] = {"Caps Lock", "Num Lock", "Scroll Lock"};
-  xcb_intern_atom_cookie_t atomCookies[3];
+  X11Questions asked{c, {}, {}, {}};
   for (int light = 0; light < 3; ++light)
-    atomCookies[light] = xcb_intern_atom(c, 1, uint16_t(std::strlen(kLightNames[light])), kLightNames[light]);
-  const auto namesCookie = xcb_xkb_get_names(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_NAME_DETAIL_INDICATOR_NAMES);
-  const auto stateCookie = xcb_xkb_get_indicator_state(c, XCB_XKB_ID_USE_CORE_KBD);
+    asked.atoms[light] = xcb_intern_atom(c, 1, uint16_t(std::strlen(kLightNames[light])), kLightNames[light]);
+  asked.names = xcb_xkb_get_names(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_NAME_DETAIL_INDICATOR_NAMES);
+  asked.state = xcb_xkb_get_indicator_state(c, XCB_XKB_ID_USE_CORE_KBD);
+  xcb_flush(c);
+  return asked;
+}
 
+X11Lights Answers(const X11Questions& asked) {
+  xcb_connection_t* c = asked.connection;
   xcb_atom_t atoms[3];
   for (int light = 0; light < 3; ++light) {
-    ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(c, atomCookies[light], nullptr));
+    ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(c, asked.atoms[light], nullptr));
     atoms[light] = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
   }
-  ReplyPtr<xcb_xkb_get_names_reply_t> names(xcb_xkb_get_names_reply(c, namesCookie, nullptr));
-  ReplyPtr<xcb_xkb_get_indicator_state_reply_t> state(xcb_xkb_get_indicator_state_reply(c, stateCookie, nullptr));
+  ReplyPtr<xcb_xkb_get_names_reply_t> names(xcb_xkb_get_names_reply(c, asked.names, nullptr));
+  ReplyPtr<xcb_xkb_get_indicator_state_reply_t> state(xcb_xkb_get_indicator_state_reply(c, asked.state, nullptr));
+  X11Lights lights;
   if (names == nullptr || state == nullptr) return lights;
   const std::vector<xcb_atom_t> indicators = IndicatorNames(*names);
   for (int light = 0; light < 3; ++light) {
@@ -85,6 +97,19 @@ X11Lights ReadX11Lights(xcb_connection_t* c) {
     lights.state[light] = (state->state & (1u << bit)) != 0 ? 1 : 0;
   }
   return lights;
+}
+
+// A reading asked for ahead of its need (see AfxWatchLockKeys).
+std::optional<X11Questions>& AskedAhead() {
+  static std::optional<X11Questions> asked;
+  return asked;
+}
+
+X11Lights ReadX11Lights(xcb_connection_t* c) {
+  std::optional<X11Questions> asked;
+  std::swap(asked, AskedAhead());
+  if (!asked || asked->connection != c) asked = AskX11Lights(c);
+  return asked ? Answers(*asked) : X11Lights();
 }
 
 // The lights as read in this pass of the event loop: the panes ask for each
@@ -102,6 +127,11 @@ int X11LockKeyState(xcb_connection_t* display, UINT id) {
   return thisPass->state[id - ID_INDICATOR_CAPS];
 }
 
+xcb_connection_t* X11Connection() {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 std::function<int(UINT)>& LockKeySource() {
   static std::function<int(UINT)> source;
   return source;
@@ -112,13 +142,16 @@ std::function<int(UINT)>& LockKeySource() {
 int AfxGetLockKeyState(UINT id) {
   if (id < ID_INDICATOR_CAPS || id > ID_INDICATOR_SCRL) return -1;
   if (const auto& source = LockKeySource()) return source(id);
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (xcb_connection_t* display = x11 != nullptr ? x11->connection() : nullptr) return X11LockKeyState(display, id);
+  if (xcb_connection_t* display = X11Connection()) return X11LockKeyState(display, id);
   if (WaylandLockKeys* wayland = WaylandLockKeys::Instance()) return wayland->State(id);
   return -1;
 }
 
 void AfxWatchLockKeys(QObject* receiver, std::function<void()> onChange) {
+  // Under X11 the first reading is asked for now: its answer is there by the
+  // time a pane needs it.
+  if (xcb_connection_t* display = X11Connection(); display != nullptr && !LockKeySource() && !AskedAhead())
+    AskedAhead() = AskX11Lights(display);
   if (WaylandLockKeys* wayland = WaylandLockKeys::Instance())
     QObject::connect(wayland, &WaylandLockKeys::changed, receiver, std::move(onChange));
 }
