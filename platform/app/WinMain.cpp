@@ -14,6 +14,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,7 @@
 #include "app/DisplayProbe.h"
 #include "app/PlatformPreference.h"
 #include "app/FileName.h"
+#include "app/FontWarmUp.h"
 #include "app/StartupMessages.h"
 #include "app/WinApp.h"
 #include "base/FirstExpose.h"
@@ -204,6 +207,12 @@ void GiveProgramIcon(const CWinApp& app) {
 int AfxWinMain(int argc, char* argv[]) {
   const CommandLine commandLine = ReadCommandLine(argc, argv);
   if (commandLine.exitNow) return *commandLine.exitNow;
+  // The program's few threads (Qt's, the launcher's, the font warm-up) share
+  // one allocation arena: each thread's first allocation would otherwise make
+  // an arena of its own, with memory of its own, and none of them allocates
+  // enough to wait for another.
+  mallopt(M_ARENA_MAX, 1);
+  const CFontWarmUp fonts;
 
   std::optional<CStartupMessages> startup(std::in_place, ProgramName(argc, argv), commandLine.display);
   // The first platform that answers, in the order the toolkit would try
