@@ -9,7 +9,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake pkg-config python3
   qt6-base-dev qt6-base-private-dev libx11-dev libwayland-dev libwayland-bin wayland-protocols
-  libxkbcommon-dev libfontconfig-dev
+  libxkbcommon-dev libxcb-xkb-dev libfontconfig-dev
   libcanberra-dev sound-theme-freedesktop
   fonts-dejavu-core
 )

@@ -14,6 +14,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +29,10 @@
 #include "app/DisplayProbe.h"
 #include "app/PlatformPreference.h"
 #include "app/FileName.h"
+#include "app/FontWarmUp.h"
 #include "app/StartupMessages.h"
 #include "app/WinApp.h"
+#include "base/FirstExpose.h"
 #include "res/Resources.h"
 
 namespace {
@@ -185,11 +189,30 @@ void GivePlatformOption(const QString& platforms, int argc, char* argv[]) {
   std::_Exit(status);
 }
 
+// The program's icon, for the windows that have none of their own (the
+// dialogs), is given once the main window is on the screen: the main window
+// would otherwise upload it ahead of its first picture. The main window's
+// own icon comes first, so that it is uploaded once.
+void GiveProgramIcon(const CWinApp& app) {
+  const auto give = [] { QApplication::setWindowIcon(res::LoadIcon(128)); };
+  QWidget* main = app.m_pMainWnd != nullptr ? app.m_pMainWnd->GetSafeHwnd() : nullptr;
+  if (main != nullptr)
+    AfxAfterFirstExpose(main, give);
+  else
+    give();
+}
+
 }  // namespace
 
 int AfxWinMain(int argc, char* argv[]) {
   const CommandLine commandLine = ReadCommandLine(argc, argv);
   if (commandLine.exitNow) return *commandLine.exitNow;
+  // The program's few threads (Qt's, the launcher's, the font warm-up) share
+  // one allocation arena: each thread's first allocation would otherwise make
+  // an arena of its own, with memory of its own, and none of them allocates
+  // enough to wait for another.
+  mallopt(M_ARENA_MAX, 1);
+  const CFontWarmUp fonts;
 
   std::optional<CStartupMessages> startup(std::in_place, ProgramName(argc, argv), commandLine.display);
   // The first platform that answers, in the order the toolkit would try
@@ -219,7 +242,6 @@ int AfxWinMain(int argc, char* argv[]) {
   // is the window's app id there. X11 desktops match the WM_CLASS to the
   // entry's StartupWMClass.
   QGuiApplication::setDesktopFileName(QStringLiteral(DREMO_APP_ID));
-  QApplication::setWindowIcon(res::LoadIcon(128));
 
   int status;
   if (!app->InitInstance()) {
@@ -228,6 +250,7 @@ int AfxWinMain(int argc, char* argv[]) {
     app->ExitInstance();
     status = 1;
   } else {
+    GiveProgramIcon(*app);
     status = app->Run();
   }
   app->CloseAllDocuments(TRUE);

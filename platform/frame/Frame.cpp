@@ -13,6 +13,7 @@
 
 #include "app/WinApp.h"
 #include "base/AfxRes.h"
+#include "base/FirstExpose.h"
 #include "dialog/TitleBar.h"
 #include "doc/Document.h"
 #include "frame/CommandActions.h"
@@ -90,8 +91,12 @@ BOOL CFrameWnd::CreateFrameWindow(UINT nIDResource, CREATESTRUCT& cs, CCreateCon
   Attach(window);
   if (AfxDrawOwnTitleBars()) DrawOwnTitleBar(window);
   window->setWindowTitle(m_strTitle);
-  const QIcon icon = res::LoadIcon(static_cast<int>(nIDResource));
-  if (!icon.isNull()) window->setWindowIcon(icon);
+  // The icon is read and given after the window's first picture (see
+  // FirstExpose.h).
+  AfxAfterFirstExpose(window, [window, nIDResource] {
+    const QIcon icon = res::LoadIcon(static_cast<int>(nIDResource));
+    if (!icon.isNull()) window->setWindowIcon(icon);
+  });
   m_commands = std::make_unique<CommandActions>(window, [this](UINT nID) { RunCommand(nID); });
   // The keys first: a menu item's text depends on its command's key.
   CreateAccelerators(nIDResource);

@@ -15,6 +15,7 @@ int AfxGetLockKeyState(UINT id);
 // Calls onChange while receiver lives whenever the compositor says that the
 // lock keys may stand otherwise. Under Wayland that word comes after the key
 // release; under X11 nothing comes, and a key release is the moment to look.
+// Under X11 the lights' first reading is asked for here, ahead of its need.
 void AfxWatchLockKeys(QObject* receiver, std::function<void()> onChange);
 
 // From now on the lock keys' states come from source (as AfxGetLockKeyState

@@ -4,7 +4,7 @@
 # Enter shows up as a row of the table, and File > Exit ends the program with
 # status 0, saying that the entry was not performed. The window matches the desktop entry E2E_DESKTOP_ENTRY (when set):
 # its Wayland app id is the entry's id, its X11 WM_CLASS the entry's
-# StartupWMClass.
+# StartupWMClass. Under X11 its icon reaches the desktop in each size.
 # Usage: startup_new_task.sh DREMO
 DREMO=$1
 . "$(dirname "$0")/lib.sh"
@@ -16,6 +16,18 @@ pid=$!
 track "$pid"
 
 main=$(wait_window '^Untitled - dremo$' 15) || fail "no window titled 'Untitled - dremo'"
+# Under X11 the window's icon reaches the desktop, in each of its sizes,
+# soon after the window's first picture.
+if [ "$E2E_PLATFORM" = x11 ]; then
+  drawn="Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) "
+  icons=
+  for _ in $(seq 1 25); do
+    icons=$(xprop -id "$main" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+    [ "$icons" = "$drawn" ] && break
+    sleep 0.2
+  done
+  [ "$icons" = "$drawn" ] || fail "the window's icon is not as drawn: '$icons'"
+fi
 focus_window "$main"
 sleep 0.5
 grab_window "$main" "$E2E_TMP/before.ppm" || fail "cannot grab the main window"

@@ -165,6 +165,8 @@ class FramePicturesTest : public QObject {
   // The window icon comes in the sizes desktops ask for, each a whole
   // enlargement of one drawing, as the installed hicolor icons are.
   void windowIconSizes() {
+    // The icon follows the window's first picture.
+    QTRY_VERIFY(!Window()->windowIcon().isNull());
     const QIcon icon = Window()->windowIcon();
     QList<QSize> sizes = icon.availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
