@@ -117,12 +117,18 @@ def extra_rows(results):
                     ROWS.append((parts[0], parts[1], parts[2], LOAD["now"], parts[3]))
 
 
-def ratio_row(measure, a, b, limit, unit="µs"):
+def ratio_row(measure, a, b, limit, unit="µs", rounds=None):
+    """rounds: the median of the rounds' own ratios, when the two were run in
+    rounds; it is the figure then, beside the two medians."""
     if a is None or b is None or b == 0:
         row(measure, "not measured", f"<= {limit} x", None)
         return
-    r = a / b
     digits = 4 if unit == "%" else (0 if unit == "KiB" else 1)
+    if rounds is not None:
+        row(measure, f"{a:.{digits}f} / {b:.{digits}f} {unit}, rounds' ratio {rounds:.3f} x", f"<= {limit} x",
+            rounds <= limit)
+        return
+    r = a / b
     row(measure, f"{a:.{digits}f} / {b:.{digits}f} {unit} = {r:.3f} x", f"<= {limit} x", r <= limit)
 
 
@@ -184,12 +190,13 @@ def main():
     storm_rows(d)
     extra_rows(d)
 
-    # Start-up, alternating with the floor: medians.
+    # Start-up, in rounds with the floor: the medians, and the median of the
+    # rounds' ratios, which the machine's drift over the run does not move.
     use_load(d, "process")
     ratio_row("start-up to window shown vs the floor", number(proc.get("shown_ms")),
-              number(proc.get("floor_shown_ms")), 1.15, "ms")
+              number(proc.get("floor_shown_ms")), 1.15, "ms", number(proc.get("shown_ratio")))
     ratio_row("start-up to first paint vs the floor", number(proc.get("first_paint_ms")),
-              number(proc.get("floor_first_paint_ms")), 1.02, "ms")
+              number(proc.get("floor_first_paint_ms")), 1.02, "ms", number(proc.get("first_paint_ratio")))
     ratio_row("peak resident size vs the floor", number(proc.get("peak_rss_kib")),
               number(proc.get("floor_peak_rss_kib")), 1.03, "KiB")
 

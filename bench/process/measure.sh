@@ -8,7 +8,9 @@
 #   bash bench/process/measure.sh BUILD_DIR [--runs N] [--idle SECONDS] [--entries N] [--no-build]
 #                                 [--figures FILE]
 #
-#   --runs N        start-up runs of each program, alternating (default 15, at least 11 for the goals)
+#   --runs N        start-up rounds, each running both programs in turn (default 31: on a
+#                   shared machine fewer leave the first-paint ratio a few hundredths to
+#                   chance; at least 11 for the goals)
 #   --idle SECONDS  how long the idle CPU time is measured (default 60)
 #   --entries N     entries for the memory growth (default 100000)
 #   --no-build      do not build the measured targets first
@@ -26,7 +28,7 @@ usage() {
 [ $# -ge 1 ] || usage
 build_dir=$1
 shift
-runs=15
+runs=31
 idle=60
 entries=100000
 do_build=1
@@ -195,6 +197,18 @@ background=()
 # --- The table --------------------------------------------------------------------
 med() { median ${1:-}; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (a == "" || b == "" || b + 0 == 0) print "-"; else printf "%.3f", a / b}'; }
+# pair_ratio "A..." "B...": the median of A_i / B_i. Each start-up round runs
+# both programs, one after the other, so a round's ratio is not moved by the
+# machine's speed drifting over the whole run, as a ratio of two medians is.
+pair_ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    n = split(a, x, " "); m = split(b, y, " ")
+    if (n == 0 || n != m) { print "-"; exit }
+    for (i = 1; i <= n; i++) r[i] = y[i] + 0 == 0 ? 0 : x[i] / y[i]
+    for (i = 2; i <= n; i++) { v = r[i]; for (j = i - 1; j >= 1 && r[j] > v; j--) r[j + 1] = r[j]; r[j + 1] = v }
+    printf "%.3f", n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2
+  }'
+}
 # verdict RATIO LIMIT: met when RATIO <= LIMIT.
 verdict() { awk -v r="$1" -v l="$2" 'BEGIN {if (r == "-" || r == "") print "n/a"; else if (r + 0 <= l + 0) print "met"; else print "missed"}'; }
 row() { printf '%-44s %12s %12s %8s %-18s %s\n' "$@"; }
@@ -213,15 +227,18 @@ f_idle=$(idle_value idle_percent floor)
 below() { awk -v v="$1" -v l="$2" 'BEGIN {if (v == "") print "n/a"; else if (v + 0 < l + 0) print "met"; else print "missed"}'; }
 
 echo
-echo "dremo against the floor: $runs start-up runs each (medians), display $display, windows dremo ${size[dremo]:-n/a}, floor ${size[floor]}"
+echo "dremo against the floor: $runs start-up rounds of both (medians; start-up ratios: the median of the rounds' ratios), display $display, windows dremo ${size[dremo]:-n/a}, floor ${size[floor]}"
 echo "load average: $load_start at the start-up runs, $load_idle at the idle runs, $(cut -d' ' -f1-3 /proc/loadavg) now"
 row "measure" "dremo" "floor" "ratio" "goal" "result"
 row "--------------------------------------------" "------------" "------------" "--------" "------------------" "------"
-r_shown=$(ratio "$d_shown" "$f_shown")
+# The start-up ratios are the rounds' own (pair_ratio); the ratio of the two
+# medians is shown beside them.
+r_shown=$(pair_ratio "${shown[dremo]:-}" "${shown[floor]}")
 r=$r_shown
 row "start-up to window shown (ms)" "$(num "$d_shown" %.1f)" "$(num "$f_shown" %.1f)" "$r" "<= 1.15 x floor" "$(verdict "$r" 1.15)"
-r_paint=$(ratio "$d_paint" "$f_paint")
+r_paint=$(pair_ratio "${paint[dremo]:-}" "${paint[floor]}")
 row "start-up to first paint (ms)" "$(num "$d_paint" %.1f)" "$(num "$f_paint" %.1f)" "$r_paint" "<= 1.02 x floor" "$(verdict "$r_paint" 1.02)"
+row "  the ratios of the medians, shown / paint" "-" "-" "$(ratio "$d_shown" "$f_shown")/$(ratio "$d_paint" "$f_paint")" "-" "info"
 r_hwm=$(ratio "$d_hwm" "$f_hwm")
 row "peak resident size, empty (VmHWM, KiB)" "$(num "$d_hwm" %.0f)" "$(num "$f_hwm" %.0f)" "$r_hwm" "<= 1.03 x floor" "$(verdict "$r_hwm" 1.03)"
 if [ "$have_dremo" -eq 1 ]; then
