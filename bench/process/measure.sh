@@ -201,13 +201,12 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (a == "" || b == "" || b + 0 == 0) 
 # both programs, one after the other, so a round's ratio is not moved by the
 # machine's speed drifting over the whole run, as a ratio of two medians is.
 pair_ratio() {
-  awk -v a="$1" -v b="$2" 'BEGIN {
+  local ratios
+  ratios=$(awk -v a="$1" -v b="$2" 'BEGIN {
     n = split(a, x, " "); m = split(b, y, " ")
-    if (n == 0 || n != m) { print "-"; exit }
-    for (i = 1; i <= n; i++) r[i] = y[i] + 0 == 0 ? 0 : x[i] / y[i]
-    for (i = 2; i <= n; i++) { v = r[i]; for (j = i - 1; j >= 1 && r[j] > v; j--) r[j + 1] = r[j]; r[j + 1] = v }
-    printf "%.3f", n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2
-  }'
+    if (n == m) for (i = 1; i <= n; i++) if (y[i] + 0 != 0) print x[i] / y[i]
+  }')
+  [ -n "$ratios" ] && printf '%.3f' "$(median $ratios)" || echo "-"
 }
 # verdict RATIO LIMIT: met when RATIO <= LIMIT.
 verdict() { awk -v r="$1" -v l="$2" 'BEGIN {if (r == "-" || r == "") print "n/a"; else if (r + 0 <= l + 0) print "met"; else print "missed"}'; }

@@ -21,9 +21,11 @@ class FirstExposeWatch : public QObject {
     if (window->isVisible()) Shown();
   }
 
+  // The window's watch that has yet to run; one that has run is only
+  // waiting to be deleted, and work given to it now would be lost.
   static FirstExposeWatch* Of(QWidget* window) {
     for (QObject* child : window->children()) {
-      if (auto* watch = dynamic_cast<FirstExposeWatch*>(child)) return watch;
+      if (auto* watch = dynamic_cast<FirstExposeWatch*>(child); watch != nullptr && !watch->m_ran) return watch;
     }
     return new FirstExposeWatch(window);
   }

@@ -116,12 +116,12 @@ X11Lights ReadX11Lights(xcb_connection_t* c) {
 // light in turn, and several times while the window is made, and the server
 // can tell nothing new before the next event. The reading is forgotten when
 // the loop comes round again.
-int X11LockKeyState(xcb_connection_t* display, UINT id) {
+int X11LockKeyState(xcb_connection_t* connection, UINT id) {
   static std::optional<X11Lights> thisPass;
   static xcb_connection_t* readFrom = nullptr;
-  if (!thisPass || readFrom != display) {
-    thisPass = ReadX11Lights(display);
-    readFrom = display;
+  if (!thisPass || readFrom != connection) {
+    thisPass = ReadX11Lights(connection);
+    readFrom = connection;
     QTimer::singleShot(0, qApp, [] { thisPass.reset(); });
   }
   return thisPass->state[id - ID_INDICATOR_CAPS];
@@ -142,7 +142,7 @@ std::function<int(UINT)>& LockKeySource() {
 int AfxGetLockKeyState(UINT id) {
   if (id < ID_INDICATOR_CAPS || id > ID_INDICATOR_SCRL) return -1;
   if (const auto& source = LockKeySource()) return source(id);
-  if (xcb_connection_t* display = X11Connection()) return X11LockKeyState(display, id);
+  if (xcb_connection_t* connection = X11Connection()) return X11LockKeyState(connection, id);
   if (WaylandLockKeys* wayland = WaylandLockKeys::Instance()) return wayland->State(id);
   return -1;
 }
@@ -150,8 +150,8 @@ int AfxGetLockKeyState(UINT id) {
 void AfxWatchLockKeys(QObject* receiver, std::function<void()> onChange) {
   // Under X11 the first reading is asked for now: its answer is there by the
   // time a pane needs it.
-  if (xcb_connection_t* display = X11Connection(); display != nullptr && !LockKeySource() && !AskedAhead())
-    AskedAhead() = AskX11Lights(display);
+  if (xcb_connection_t* connection = X11Connection(); connection != nullptr && !LockKeySource() && !AskedAhead())
+    AskedAhead() = AskX11Lights(connection);
   if (WaylandLockKeys* wayland = WaylandLockKeys::Instance())
     QObject::connect(wayland, &WaylandLockKeys::changed, receiver, std::move(onChange));
 }

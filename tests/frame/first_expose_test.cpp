@@ -1,6 +1,6 @@
 // Work held back until a window's first expose: not before it, once, in the
 // order given, after the window's first picture; at once for a window
-// already on the screen; at the latest a second after the window was shown
+// already on the screen, or given while its work runs; at the latest a second after the window was shown
 // when no expose comes; never for a window deleted first.
 #include <QWidget>
 #include <QWindow>
@@ -50,6 +50,19 @@ class FirstExposeTest : public QObject {
     AfxAfterFirstExpose(&window, [&ran] { ran = true; });
     QVERIFY(!ran);
     QTRY_VERIFY(ran);
+  }
+
+  // Work given while the window's work runs runs too, in the next pass.
+  void workGivenByWorkRuns() {
+    QWidget window;
+    QStringList ran;
+    AfxAfterFirstExpose(&window, [&] {
+      ran << "first";
+      AfxAfterFirstExpose(&window, [&ran] { ran << "given by the first"; });
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(ran, (QStringList{"first", "given by the first"}));
   }
 
   // A window shown but never put on the screen gets its work all the same.
